@@ -82,6 +82,14 @@ const std::array<CInclusionMaterial, 6>& GetDefaultMaterials()
     return materials;
 }
 
+namespace {
+
+// Status 2: allocated outside the stone, cut away. An inclusion that was
+// never allocated (3, as a loaded project's are) lies in the stone.
+bool CutAway(int status) { return status == 2; }
+
+}  // namespace
+
 void SetVisibilityTriple(CInclusionMaterial& material, int state)
 {
     static const double triples[3][3] = {{0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
@@ -316,7 +324,7 @@ bool CInclusionTextureRegionManager::RecomputeRegions()
         const int kind = kindOf(*inclusion.face);
         const int status = inclusion.face->GetAllocationStatus();
         const KindIdentifier id = identifierOf(inclusion.face->GetInstanceId());
-        if (kind == kIgnoredKind || (status != 0 && status != 1) || children.count(id))
+        if (kind == kIgnoredKind || CutAway(status) || children.count(id))
             continue;
         const ::POLYHEDRON* own = inclusion.face->GetInclusionPolyhedron();
         if (!own)
@@ -454,8 +462,9 @@ bool CInclusionTextureRegionManager::ExportInclusions(CInclusionsSerializer* ser
             IAutomation3DInclusion& inc = *inclusion.face;
             const int kind = kindOf(inc);
             const int status = inc.GetAllocationStatus();
-            if (kind == kIgnoredKind || (status != 0 && status != 1) ||
-                children.count(identifierOf(inc.GetInstanceId())))
+            // A hidden inclusion is drawn in no scene, the rendered one too.
+            if (kind == kIgnoredKind || CutAway(status) || children.count(identifierOf(inc.GetInstanceId())) ||
+                inc.IsHidden())
                 continue;
             bool bodiesDone = false;
             POLYHEDRON** bodies = nullptr;

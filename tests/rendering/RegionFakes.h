@@ -293,7 +293,7 @@ public:
     bool SetRange(double, double) override { return false; }
     double GetWeight() override { return 0; }
     bool SetWeight(double) override { return false; }
-    bool IsHidden() override { return false; }
+    bool IsHidden() override { return hidden; }
     bool SetHidden(bool) override { return false; }
     bool IsInAlternateSet() override { return false; }
     bool SetInAlternateSet(bool) override { return false; }
@@ -309,6 +309,7 @@ public:
     GUID id, typeId;
     std::string name = "inclusion", comment = "comment";
     int status = 0, visibility = 0;
+    bool hidden = false;
     std::unique_ptr<POLYHEDRON> own;
     POLYHEDRON* body = nullptr;  // not owned
     std::vector<POLYHEDRON*> bodies;

@@ -190,6 +190,24 @@ TEST_F(RegionManagerTest, IgnoredKindsOtherStatusesAndChildrenAreNeverExportedOr
     EXPECT_EQ(record->RegionItemCount(), 2);
 }
 
+TEST_F(RegionManagerTest, NeverAllocatedInclusionsAreExportedAndHiddenOnesAreNot)
+{
+    FakeInclusion& loaded = add(1);
+    loaded.status = 3;
+    FakeInclusion& hidden = add(1);
+    hidden.hidden = true;
+    FakeInclusion& cut = add(1);
+    cut.status = 2;
+    manager->OnHostEvent(0);
+    manager->OnHostEvent(257);
+    auto record = exportRecord(kKeepRegions);
+    ASSERT_EQ(record->GeometryItemCount(), 1);
+    EXPECT_EQ(static_cast<CInclusionExpGeomItem*>(record->ItemAt(CInclusionsSerializer::kGeometry, 0))->name,
+              loaded.name);
+    EXPECT_EQ(regionsOf(loaded), 1);
+    EXPECT_EQ(regionsOf(cut), 0);
+}
+
 TEST_F(RegionManagerTest, AChildCycleEnds)
 {
     FakeInclusion& a = add(1);

@@ -242,6 +242,7 @@ void PhotoDisplay::ApplyScrollMessage()
     host_.GetClientSize(&cw, &ch);
     total_ = extent_;
     position_ = {std::max(0, (total_[0] - cw) / 2), std::max(0, (total_[1] - ch) / 2)};
+    host_.ScrollChanged();
     host_.RequestRepaint();
 }
 
@@ -252,6 +253,7 @@ void PhotoDisplay::SetScrollPosition(int x, int y)
     host_.GetClientSize(&cw, &ch);
     position_ = {std::clamp(x, 0, std::max(0, total_[0] - cw)), std::clamp(y, 0, std::max(0, total_[1] - ch))};
     InvalidatePhotoCache(0);
+    host_.ScrollChanged();
     host_.RequestRepaint();
 }
 
@@ -274,6 +276,7 @@ void PhotoDisplay::UpdateScrollSizes(bool repaint)
     }
     total_ = extent_ = next;
     InvalidatePhotoCache(0);
+    host_.ScrollChanged();
     if (repaint)
         host_.RequestRepaint();
 }

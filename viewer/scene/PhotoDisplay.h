@@ -61,6 +61,9 @@ public:
     virtual void PostScrollMessage() = 0;
     // A repaint, on the GUI thread whatever thread asks.
     virtual void RequestRepaint() = 0;
+    // The scroll size or position changed (the window's scroll bars
+    // follow), on the GUI thread whatever thread asks.
+    virtual void ScrollChanged() {}
     // One eye's composed picture to the screen: buffer 0 both, 1 left, 2
     // right; shifted sideways by shift pixels. The 65558 snapshot follows
     // the first output.

@@ -112,10 +112,15 @@ void SceneFrame2::OnLighting(wxCommandEvent& event)
     if (!preset)
         return;
     const std::vector<Scene*> live = GetLiveRenderScenes();
-    // The live render has built-in lightings for the first presets only;
-    // another one would leave its scenes blank, so it is refused aloud and
-    // the scenes keep theirs.
-    if (!live.empty() && !BuiltInLightingValues(preset)) {
+    // The rendering plug-in's panel draws every preset. Without it the
+    // scenes' own live render has built-in lightings for the first presets
+    // only; another one would leave its scenes blank, so it is refused
+    // aloud and the scenes keep theirs.
+    const bool panels = std::all_of(live.begin(), live.end(), [](Scene* scene) {
+        auto* view = dynamic_cast<SceneView*>(scene);
+        return view && view->HasRenderPanel();
+    });
+    if (!live.empty() && !panels && !BuiltInLightingValues(preset)) {
         const char* name = LightingMenuText(event.GetId());
         std::string offered;
         for (const int command : {33040, 33042, 33041, 33043, 33044, 33045})

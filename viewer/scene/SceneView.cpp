@@ -20,6 +20,7 @@
 
 #include <wx/app.h>
 #include <wx/image.h>
+#include <wx/settings.h>
 #include <wx/thread.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -128,6 +129,13 @@ public:
         else
             view_->CallAfter([view = view_] { view->Refresh(false); });
     }
+    void ScrollChanged() override
+    {
+        if (wxThread::IsMain())
+            view_->UpdateScrollBars();
+        else
+            view_->CallAfter([view = view_] { view->UpdateScrollBars(); });
+    }
     void OutputEye(const OverlayBitmap& picture, int buffer, int shift) override
     {
         const int w = picture.Width(), h = picture.Height();
@@ -201,7 +209,7 @@ void SceneDocView::OnUpdate(wxView*, wxObject*)
 
 SceneView::SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, StereoModeAccess stereo,
                      SceneDocView* docView)
-    : wxGLCanvas(parent, CanvasAttributes()),
+    : wxGLCanvas(parent, CanvasAttributes(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL),
       manager_(manager), stereo_(std::move(stereo)), viewport_(std::make_unique<Viewport>(this, manager))
 {
     photoHost_ = std::make_unique<PhotoHost>(this);
@@ -227,6 +235,10 @@ SceneView::SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, S
     Bind(wxEVT_SIZE, &SceneView::OnSize, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     Bind(EVT_SCENE_VIEW_MESSAGE_1034, &SceneView::OnMessage1034, this);
+    for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+                             wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+                             wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
+        Bind(type, &SceneView::OnScroll, this);
     Bind(wxEVT_MENU, &SceneView::OnZoom, this, CMD_ZOOM_IN, CMD_ZOOM_OUT);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { StartSpinTest(); }, CMD_SPIN_TEST);
     // The buttons' commands (33378 on) lie above the toolkit's window ids:
@@ -318,25 +330,25 @@ SceneView::HdrPanelMakerFn SceneView::SetHdrPanelMaker(HdrPanelMakerFn maker)
 
 bool SceneView::IsHdrPanelShown() const { return hdrPanel_ && hdrPanel_->GetWnd() && hdrPanel_->GetWnd()->IsShown(); }
 
-bool SceneView::ShowHdrPanel(bool show)
+void SceneView::HidePanel()
 {
-    if (!show) {
-        if (IsHdrPanelShown()) {
-            hdrPanel_->GetWnd()->Hide();
-            hdrPanel_->OnEvent(3, 0);
-            Refresh(false);
-        }
-        return true;
-    }
-    // A new panel's window is shown from its creation: it is set up as one
-    // shown again.
-    const bool made = !hdrPanel_ && HdrPanelMaker();
-    if (made)
-        hdrPanel_ = HdrPanelMaker()(this, manager_);
+    if (!IsHdrPanelShown())
+        return;
+    hdrPanel_->GetWnd()->Hide();
+    hdrPanel_->OnEvent(3, 0);
+    liveRenderPanel_ = false;
+    Refresh(false);
+}
+
+bool SceneView::LayPanelOver()
+{
     wxWindow* window = hdrPanel_ ? hdrPanel_->GetWnd() : nullptr;
     if (!window)
         return false;
-    if (made || !window->IsShown()) {
+    // A new panel's window is shown from its creation: it is set up as one
+    // shown again.
+    if (panelJustMade_ || !window->IsShown()) {
+        panelJustMade_ = false;
         window->SetSize(GetClientSize());
         window->Show();
         hdrPanel_->OnEvent(2, 0);
@@ -346,6 +358,39 @@ bool SceneView::ShowHdrPanel(bool show)
             hdrPanel_->OnEvent(1026, reinterpret_cast<intptr_t>(&lighting));
     }
     window->Refresh(true);
+    return true;
+}
+
+bool SceneView::ShowHdrPanel(bool show)
+{
+    if (!show) {
+        HidePanel();
+        return true;
+    }
+    if (!hdrPanel_ && HdrPanelMaker()) {
+        hdrPanel_ = HdrPanelMaker()(this, manager_);
+        panelJustMade_ = hdrPanel_ != nullptr;
+    }
+    return LayPanelOver();
+}
+
+bool SceneView::HasRenderPanel()
+{
+    if (!hdrPanel_ && panelToMake_) {
+        panelToMake_ = false;
+        if (HdrPanelMaker()) {
+            hdrPanel_ = HdrPanelMaker()(this, manager_);
+            panelJustMade_ = hdrPanel_ != nullptr;
+        }
+    }
+    return hdrPanel_ && hdrPanel_->GetWnd();
+}
+
+bool SceneView::ShowRenderPanel()
+{
+    if (!HasRenderPanel() || !LayPanelOver())
+        return false;
+    liveRenderPanel_ = true;
     return true;
 }
 
@@ -716,10 +761,14 @@ bool SceneView::DrawNow(Frame* frame)
     }
     if (size.x < 1 || size.y < 1)
         return false;
-    // The HDR panel covers the view and draws itself.
-    if (IsHdrPanelShown())
-        return false;
     SceneCamera& camera = viewport_->GetCamera();
+    // The live render's panel goes when the view shows anything else.
+    const bool live = camera.GetRenderMode(1) == 7 && camera.mode == 1 && !photo_->HasImageBitmap();
+    if (liveRenderPanel_ && !live)
+        HidePanel();
+    // The panel covers the view and draws itself.
+    if (IsHdrPanelShown() || (live && ShowRenderPanel()))
+        return false;
     // The clarity report comes first, then a photo, then the 3D scene.
     if (setter_ && context_ && camera.GetRenderMode(1) == 6) {
         capture_ = frame;
@@ -810,12 +859,82 @@ void SceneView::OnEvent(int code, intptr_t parameter)
         Refresh(false);
     if (!hdrPanel_)
         return;
-    // The model's events reach the HDR panel; a changed model reloads it.
+    // The model's events reach the HDR panel; a changed model reloads it,
+    // and the host's busy state holds its pictures.
     for (const int passed : {257, 769, 771, 1025, 1026, 1028, 1281})
         if (code == passed)
             hdrPanel_->OnEvent(code, parameter);
     if (code == 5)
         hdrPanel_->OnEvent(1281, 0);
+    if (code == 0x10007)
+        hdrPanel_->OnEvent(0x8000, 0);
+    if (code == 0x10008) {
+        hdrPanel_->OnEvent(1281, 0);
+        hdrPanel_->OnEvent(0x8001, 0);
+    }
+}
+
+void SceneView::UpdateScrollBars()
+{
+    // Bars only for a photo larger than the window; the thumb is the
+    // window, the range the scroll size.
+    const bool photo = photo_->GetImage() && photo_->HasImageBitmap();
+    const std::array<int, 2> total = photo_->GetScrollSize();
+    const std::array<int, 2> position = photo_->GetScrollPosition();
+    // Whether a bar is needed is judged on the window without bars (or
+    // the bars would keep themselves); a bar takes room from the other way.
+    const wxSize full = GetSize();
+    const int room[2] = {full.x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this),
+                         full.y - wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this)};
+    bool need[2] = {photo && total[0] > full.x, photo && total[1] > full.y};
+    if (need[0] && !need[1])
+        need[1] = photo && total[1] > room[1];
+    if (need[1] && !need[0])
+        need[0] = photo && total[0] > room[0];
+    const wxSize client = GetClientSize();
+    const int sizes[2] = {client.x, client.y};
+    const int orients[2] = {wxHORIZONTAL, wxVERTICAL};
+    for (int k = 0; k < 2; ++k) {
+        if (need[k])
+            SetScrollbar(orients[k], position[k], sizes[k], total[k]);
+        else
+            SetScrollbar(orients[k], 0, 0, 0);
+    }
+    barsClient_ = client;
+}
+
+int SceneView::ScrollStep(int total, bool page)
+{
+    // A page is a tenth of the scroll size, a line a tenth of a page.
+    const int pageStep = std::max(1, total / 10);
+    return page ? pageStep : std::max(1, pageStep / 10);
+}
+
+void SceneView::OnScroll(wxScrollWinEvent& event)
+{
+    if (!photo_->GetImage())
+        return;
+    const int k = event.GetOrientation() == wxHORIZONTAL ? 0 : 1;
+    const std::array<int, 2> total = photo_->GetScrollSize();
+    std::array<int, 2> position = photo_->GetScrollPosition();
+    const wxEventType type = event.GetEventType();
+    int& at = position[static_cast<size_t>(k)];
+    if (type == wxEVT_SCROLLWIN_TOP)
+        at = 0;
+    else if (type == wxEVT_SCROLLWIN_BOTTOM)
+        at = total[k];
+    else if (type == wxEVT_SCROLLWIN_LINEUP)
+        at -= ScrollStep(total[k], false);
+    else if (type == wxEVT_SCROLLWIN_LINEDOWN)
+        at += ScrollStep(total[k], false);
+    else if (type == wxEVT_SCROLLWIN_PAGEUP)
+        at -= ScrollStep(total[k], true);
+    else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
+        at += ScrollStep(total[k], true);
+    else
+        at = event.GetPosition();
+    // Kept within the scroll size; the bars follow.
+    photo_->SetScrollPosition(position[0], position[1]);
 }
 
 void SceneView::OnSize(wxSizeEvent& event)
@@ -836,6 +955,10 @@ void SceneView::OnSize(wxSizeEvent& event)
 bool SceneView::DrawPhoto()
 {
     std::lock_guard<std::recursive_mutex> hold(photo_->GetLock());
+    // The bars coming or going change the client area without a size
+    // event: the scroll sizes follow it here.
+    if (GetClientSize() != barsClient_)
+        photo_->OnSize();
     const wxSize size = GetClientSize();
     if (size.x < 1 || size.y < 1 || !photo_->HasImageBitmap())
         return false;
@@ -952,8 +1075,9 @@ void SceneView::OnMessage1034(wxCommandEvent& event)
         manager_->SetActiveScene(this);
     } else if (event.GetInt() == kPanelContextMenu) {
         wxPoint point(10, 10);
+        // The panel gives the point on the screen.
         if (const auto* record = static_cast<const VitrelPanelMenuRecord*>(event.GetClientData()))
-            point = wxPoint(record->x, record->y);
+            point = ScreenToClient(wxPoint(record->x, record->y));
         TrackContextMenu(MakeSceneContextMenu(), point);
     }
 }
@@ -961,6 +1085,12 @@ void SceneView::OnMessage1034(wxCommandEvent& event)
 void SceneView::Zoom(bool in)
 {
     photo_->InvalidatePhotoCache(0);
+    // The live render's panel zooms its own picture.
+    if (hdrPanel_ && viewport_->GetCamera().GetRenderMode(1) == 7) {
+        const unsigned out = in ? 0 : 1;
+        hdrPanel_->OnEvent(1027, reinterpret_cast<intptr_t>(&out));
+        return;
+    }
     if (photo_->Zoom(in))
         return;
     const double factor = in ? std::sqrt(2.0) : 1.0 / std::sqrt(2.0);

@@ -163,6 +163,12 @@ public:
     // Draws the photo with the model over it; false when nothing was drawn.
     bool DrawPhoto();
     bool IsRepaintPending() const { return retryTimer_.IsRunning(); }
+    // The window's scroll bars follow the photo's scroll size and
+    // position: shown where the photo is larger than the window.
+    void UpdateScrollBars();
+    // The scroll of a page (a tenth of the scroll size) or a line (a
+    // tenth of a page), at least a pixel.
+    static int ScrollStep(int total, bool page);
     // Outlines the layers that the model shows and places their buttons
     // (all hidden when the work mode's state shows no layers).
     void DrawLayers();
@@ -226,6 +232,16 @@ public:
     // when no panel can be made (the plug-in is missing).
     bool ShowHdrPanel(bool show);
     bool IsHdrPanelShown() const;
+    // The live render: the panel laid over the view (made the first time,
+    // once; a missing plug-in is no error). False without a panel: the
+    // view renders the scene itself.
+    bool ShowRenderPanel();
+    // Whether the live render of this view is the panel's (made now when
+    // it is still to be made, shown by the next drawing).
+    bool HasRenderPanel();
+    // Whether the panel is shown for the live render (it goes when the
+    // live render ends).
+    bool IsLiveRenderPanel() const { return liveRenderPanel_ && IsHdrPanelShown(); }
     IVitrelCustomPanel* GetHdrPanel() const { return hdrPanel_; }
     // Makes the panel in the view, through the view's scene manager.
     using HdrPanelMakerFn = std::function<IVitrelCustomPanel*(wxWindow* parent, SceneManager* manager)>;
@@ -259,6 +275,7 @@ private:
     void FinishFrame();
     void OnSize(wxSizeEvent& event);
     void OnMessage1034(wxCommandEvent& event);
+    void OnScroll(wxScrollWinEvent& event);
     void OnZoom(wxCommandEvent& event);
     void OnStopInput(wxEvent& event);
     // The document face went (the document closes): no document from now.
@@ -288,5 +305,16 @@ private:
     wxTimer retryTimer_;
     std::unique_ptr<PhotoHost> photoHost_;
     std::unique_ptr<PhotoDisplay> photo_;
+    // The client size the scroll bars were last set for.
+    wxSize barsClient_;
     IVitrelCustomPanel* hdrPanel_ = nullptr;  // one reference, released with the view
+    // The live render makes its panel once; it lays a panel over the view
+    // (made or hidden) as shown anew.
+    bool panelToMake_ = true;
+    bool panelJustMade_ = false;
+    bool liveRenderPanel_ = false;
+    // Lays the made panel over the whole view; false without one.
+    bool LayPanelOver();
+    // Hides the panel (panel event 3).
+    void HidePanel();
 };

@@ -178,17 +178,17 @@ void InstallFigureElements(WorkSpace* workspace)
         const POLYHEDRON* outer = bodies > 1 ? model->GetBodyPolyhedron(bodies - 1) : model->GetPolyhedron(3);
         if (outer)
             outline.outer = std::shared_ptr<const POLYHEDRON>(outer, [](const POLYHEDRON*) {});
-        // In work mode 2 with an immersion: the current diamond seen
-        // through the last body, with that body's index.
-        if (workspace->GetCurrentWorkMode() == 2 && bodies > 1) {
+        // In work mode 2: the current diamond seen through the outlined
+        // body (the last immersion body, else the stone itself), with that
+        // body's index (the stone's own for the stone).
+        if (workspace->GetCurrentWorkMode() == 2 && outer) {
             DiamondTreeItem* current = CurrentDiamondUnder(document->GetTreeModel()->GetRootItem());
             POLYHEDRON* diamond =
                 current ? MakePlacedPolyhedron(GetObjectGeometricModel(current->GetDiamond(), 2)) : nullptr;
             if (diamond) {
                 outline.diamond = std::shared_ptr<const POLYHEDRON>(diamond);
-                outline.through = std::shared_ptr<const POLYHEDRON>(model->GetBodyPolyhedron(bodies - 1),
-                                                                    [](const POLYHEDRON*) {});
-                outline.refractiveIndex = model->GetBodyRefractiveIndex(bodies - 1);
+                outline.through = outline.outer;
+                outline.refractiveIndex = model->GetBodyRefractiveIndex(bodies > 1 ? bodies - 1 : 0);
             }
         }
         return outline;

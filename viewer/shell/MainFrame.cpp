@@ -254,7 +254,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnHdrRendering(); }, CMD_HDR_RENDERING);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
         SceneView* view = ActiveSceneViewOfApp();
-        event.Enable(view != nullptr);
+        // The live render shows the panel for as long as it lasts.
+        event.Enable(view != nullptr && !view->IsLiveRenderPanel());
         event.Check(view && view->IsHdrPanelShown());
     }, CMD_HDR_RENDERING);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnMovementPanelUpdate, this, CMD_MOVEMENT_PANEL);
@@ -498,7 +499,7 @@ void CMainFrame::OnInformationUpdate(wxUpdateUIEvent& event)
 void CMainFrame::OnHdrRendering()
 {
     SceneView* view = ActiveSceneViewOfApp();
-    if (!view)
+    if (!view || view->IsLiveRenderPanel())
         return;
     if (!view->ShowHdrPanel(!view->IsHdrPanelShown()))
         ShowPlainMessageBox("The HDR rendering cannot be shown: the rendering plug-in is not loaded.", "Vitrel",

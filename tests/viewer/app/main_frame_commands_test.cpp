@@ -265,6 +265,12 @@ TEST_F(MainFrameCommandsTest, FileOpenShowsTheToolkitsChooserWithoutAComplaint)
 
 TEST_F(MainFrameCommandsTest, RightClickOnSceneFourInModeFiveChoosesALighting)
 {
+    // The scenes' own live render, as without the rendering plug-in (which
+    // another test of the process may have loaded).
+    struct NoPanels {
+        SceneView::HdrPanelMakerFn program = SceneView::SetHdrPanelMaker(nullptr);
+        ~NoPanels() { SceneView::SetHdrPanelMaker(std::move(program)); }
+    } const noPanels;
     OpenSample();
     Choose(32902);
     ASSERT_EQ(workspace_->GetCurrentWorkMode(), 5);

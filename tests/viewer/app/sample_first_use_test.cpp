@@ -69,6 +69,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -125,10 +126,124 @@ long Lit(const wxImage& image)
     return lit;
 }
 
+// The window's pixels as the screen shows them.
+wxImage OnScreen(wxWindow* window)
+{
+    const wxSize size = window->GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxClientDC screen(window);
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    }
+    return bitmap.ConvertToImage();
+}
+
+// Pixels that differ between two pictures of one size.
+long Differing(const wxImage& a, const wxImage& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return long(a.GetWidth()) * a.GetHeight();
+    long differing = 0;
+    for (long i = 0, n = 3L * a.GetWidth() * a.GetHeight(); i < n; i += 3)
+        differing += std::memcmp(a.GetData() + i, b.GetData() + i, 3) != 0;
+    return differing;
+}
+
+// The rendering plug-in of the program folder (the test program's own
+// folder has none), loaded once for the process.
+bool LoadRenderingPlugin(WorkSpace* workspace)
+{
+    static const bool loaded = [workspace] {
+        workspace->GetAutomation()->SetPluginFolder(VT_BIN_DIR);
+        return workspace->GetAutomation()->LoadPlugins();
+    }();
+    return loaded;
+}
+
+// What a window draws, drawn by the toolkit into a picture of its own:
+// what the screen shows of it where no other window covers it (other test
+// programs share the display). Not OK when the toolkit cannot draw it.
+wxImage DrawnByToolkit(wxWindow* window)
+{
+    using SurfaceCreate = void* (*)(int, int, int);
+    using Create = void* (*)(void*);
+    using Draw = void (*)(void*, void*);
+    using Plain = void (*)(void*);
+    using Data = unsigned char* (*)(void*);
+    using Stride = int (*)(void*);
+    auto surfaceCreate = reinterpret_cast<SurfaceCreate>(dlsym(RTLD_DEFAULT, "cairo_image_surface_create"));
+    auto create = reinterpret_cast<Create>(dlsym(RTLD_DEFAULT, "cairo_create"));
+    auto draw = reinterpret_cast<Draw>(dlsym(RTLD_DEFAULT, "gtk_widget_draw"));
+    auto flush = reinterpret_cast<Plain>(dlsym(RTLD_DEFAULT, "cairo_surface_flush"));
+    auto data = reinterpret_cast<Data>(dlsym(RTLD_DEFAULT, "cairo_image_surface_get_data"));
+    auto stride = reinterpret_cast<Stride>(dlsym(RTLD_DEFAULT, "cairo_image_surface_get_stride"));
+    auto destroy = reinterpret_cast<Plain>(dlsym(RTLD_DEFAULT, "cairo_destroy"));
+    auto surfaceDestroy = reinterpret_cast<Plain>(dlsym(RTLD_DEFAULT, "cairo_surface_destroy"));
+    const wxSize size = window->GetClientSize();
+    if (!surfaceCreate || !create || !draw || !flush || !data || !stride || !destroy || !surfaceDestroy ||
+        size.x < 1 || size.y < 1)
+        return wxImage();
+    void* surface = surfaceCreate(1 /* CAIRO_FORMAT_RGB24 */, size.x, size.y);
+    void* cr = create(surface);
+    draw(window->GetHandle(), cr);
+    flush(surface);
+    wxImage image(size.x, size.y);
+    const unsigned char* bits = data(surface);
+    const int rowBytes = stride(surface);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const unsigned char* p = bits + size_t(y) * rowBytes + 4 * x;  // blue, green, red, unused
+            image.SetRGB(x, y, p[2], p[1], p[0]);
+        }
+    destroy(cr);
+    surfaceDestroy(surface);
+    return image;
+}
+
+// What the rendering panel draws once its picture has settled: two
+// drawings in a row agree, after a few.
+wxImage PanelPicture(wxWindow* panel)
+{
+    wxImage shown, last;
+    for (int i = 0; i < 60 && !(i >= 3 && Differing(shown, last) == 0); ++i) {
+        last = shown;
+        RunUntil([] { return false; }, 30);
+        shown = DrawnByToolkit(panel);
+    }
+    return shown;
+}
+
+// The panel's picture once it is the one judged (other programs' windows
+// on the display may cover the panel for a while): the first settled
+// picture that passes, or the last one after 10 seconds.
+wxImage PanelPictureWhen(wxWindow* panel, const std::function<bool(const wxImage&)>& judged)
+{
+    wxImage shown = PanelPicture(panel);
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !judged(shown) && std::chrono::steady_clock::now() < end;)
+        shown = PanelPicture(panel);
+    return shown;
+}
+
+// The lighting commands of the scene's context menu, in menu order.
+const std::vector<std::pair<int, const char*>> kLightings = {{33040, "Office"},
+                                                             {33042, "Disco"},
+                                                             {33041, "IdealScope (special)"},
+                                                             {33047, "HDR Disco II"},
+                                                             {33050, "HDR Default"},
+                                                             {33043, "ASET 30 Black (special)"},
+                                                             {33044, "Hearts and Arrows (special)"},
+                                                             {33045, "Ruel Danvers + White (special)"},
+                                                             {33048, "DarkField (special)"},
+                                                             {33049, "Office / No dispersion"}};
+
 class SampleFirstUse : public ProgramTest {
 protected:
     // The project the test opens.
     virtual std::string ProjectPath() { return VT_SAMPLE_STONE; }
+    // Whether the program's rendering plug-in is loaded before it opens.
+    virtual bool WithRenderingPlugin() const { return false; }
     void SetUp() override
     {
         ProgramTest::SetUp();
@@ -151,6 +266,9 @@ protected:
             WorkSpace::RegisterPanelFactory(&parametric, PANEL_PARAMETRIC);
         wxDocManager::GetDocumentManager()->CloseDocuments(true);
         RunUntil([] { return false; }, 20);
+        if (WithRenderingPlugin()) {
+            ASSERT_TRUE(LoadRenderingPlugin(workspace_));
+        }
         ASSERT_NE(app_->GetDocTemplate()->OpenDocumentFile(ProjectPath()), nullptr);
         ASSERT_NE(workspace_->GetDocument(), nullptr);
         RunUntil([] { return false; }, 50);
@@ -305,6 +423,9 @@ protected:
     // other test programs' windows share the display and may cover it.)
     static wxImage Drawn(SceneView* view)
     {
+        // The live render of a scene with the rendering panel is the panel's.
+        if (view->IsHdrPanelShown())
+            return PanelPicture(view->GetHdrPanel()->GetWnd());
         wxImage last;
         for (int i = 0; i < 40; ++i) {
             RunUntil([] { return false; }, 30);
@@ -330,6 +451,48 @@ protected:
             last = now;
         }
         return last;
+    }
+    // A grey photo posed as the scene looks, added to the model's first
+    // set and shown from the photo panel's list as a user picks it.
+    // The photo panel, shown by its menu item when the work mode does not
+    // show it; null when it cannot be shown.
+    CPhotoPanel* ShownPhotoPanel()
+    {
+        if (!workspace_->FindPanel(PANEL_PHOTO))
+            Command(32896);
+        auto* bar = dynamic_cast<CPhotoPanelToolbar*>(workspace_->FindPanel(PANEL_PHOTO));
+        return bar ? bar->GetDialog() : nullptr;
+    }
+    // With pattern, the photo's pixels vary along its rows and columns.
+    bool ShowPosedPhoto(CPhotoPanel* panel, SceneView* active, int width = 400, int height = 300,
+                        bool pattern = false)
+    {
+        CPhotoItem* photo = CreatePhotoItem();
+        if (!photo->CreateRgb24(width, height))
+            return false;
+        photo->Lock();
+        const size_t stride = size_t((width * 3 + 3) & ~3);
+        std::memset(photo->GetBits(), 0x60, stride * height);
+        if (pattern)
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        photo->GetBits()[stride * y + 3 * x + c] = uint8_t(x * 7 + y * 3 + c * 50);
+        photo->Unlock();
+        photo->SetName("posed");
+        // Taken from four times as far as the stone's size: the whole stone
+        // on the photo.
+        photo->SetPosition(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 4.0));
+        CPhotoCollection* set = workspace_->GetDocument()->GetModel()->GetPhotoCollection(0);
+        if (!set)
+            return false;
+        set->Add(photo);
+        workspace_->BroadcastEvent(257, 0);  // the sets changed
+        RunUntil([panel] { return panel->GetList()->GetItemCount() > 0; }, 2000);
+        if (panel->GetList()->GetItemCount() == 0)
+            return false;
+        panel->GetList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        return RunUntil([active] { return active->GetImage() != nullptr; }, 2000);
     }
     static std::string Keep(const wxImage& image, const std::string& name)
     {
@@ -369,17 +532,7 @@ TEST_F(SampleFirstUse, EachLightingOfSceneFourDrawsTheStoneOrSaysWhyNot)
         messages.push_back(text);
         return DefaultButton(style);
     });
-    const std::vector<std::pair<int, const char*>> lightings = {{33040, "Office"},
-                                                                {33042, "Disco"},
-                                                                {33041, "IdealScope (special)"},
-                                                                {33047, "HDR Disco II"},
-                                                                {33050, "HDR Default"},
-                                                                {33043, "ASET 30 Black (special)"},
-                                                                {33044, "Hearts and Arrows (special)"},
-                                                                {33045, "Ruel Danvers + White (special)"},
-                                                                {33048, "DarkField (special)"},
-                                                                {33049, "Office / No dispersion"}};
-    for (const auto& [command, name] : lightings) {
+    for (const auto& [command, name] : kLightings) {
         SCOPED_TRACE(name);
         messages.clear();
         ASSERT_TRUE(RightClickAndChoose(view, Middle(view), {"Lighting", name}));
@@ -397,17 +550,6 @@ TEST_F(SampleFirstUse, EachLightingOfSceneFourDrawsTheStoneOrSaysWhyNot)
         // Drawn under the lighting chosen, or under the one kept.
         EXPECT_GT(lit, 2000) << picture;
     }
-}
-
-// Pixels that differ between two pictures of one size.
-long Differing(const wxImage& a, const wxImage& b)
-{
-    if (a.GetSize() != b.GetSize())
-        return long(a.GetWidth()) * a.GetHeight();
-    long differing = 0;
-    for (long i = 0, n = 3L * a.GetWidth() * a.GetHeight(); i < n; i += 3)
-        differing += std::memcmp(a.GetData() + i, b.GetData() + i, 3) != 0;
-    return differing;
 }
 
 TEST_F(SampleFirstUse, TheUnlockedParametricPanelReshapesTheDrawnStone)
@@ -560,11 +702,8 @@ TEST_F(SampleFirstUse, ScenesOneToThreeHaveAContextMenu)
 TEST_F(SampleFirstUse, ThePhotoPanelsSwitchesChangeTheScene)
 {
     Command(32898);  // work mode 1 shows the photo panel
-    if (!workspace_->FindPanel(PANEL_PHOTO))
-        Command(32896);
-    auto* bar = dynamic_cast<CPhotoPanelToolbar*>(workspace_->FindPanel(PANEL_PHOTO));
-    ASSERT_NE(bar, nullptr);
-    CPhotoPanel* panel = bar->GetDialog();
+    CPhotoPanel* const panel = ShownPhotoPanel();
+    ASSERT_NE(panel, nullptr);
     auto* active = dynamic_cast<SceneView*>(workspace_->GetSceneManager()->GetActiveScene());
     ASSERT_NE(active, nullptr);
     // Clicks a switch as a user does; answers how many pixels of the
@@ -588,38 +727,10 @@ TEST_F(SampleFirstUse, ThePhotoPanelsSwitchesChangeTheScene)
     // The work mode shows the inclusions: the switch takes them off and on.
     EXPECT_GT(click(CPhotoPanel::ID_INCLUSIONS, false), 100);
     EXPECT_GT(click(CPhotoPanel::ID_INCLUSIONS, true), 100);
-    // A grey photo posed as the scene looks, shown from the panel's list.
-    CPhotoItem* photo = CreatePhotoItem();
-    ASSERT_TRUE(photo->CreateRgb24(400, 300));
-    photo->Lock();
-    std::memset(photo->GetBits(), 0x60, size_t((400 * 3 + 3) & ~3) * 300);
-    photo->Unlock();
-    photo->SetName("posed");
-    photo->SetPosition(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
-    CPhotoCollection* set = workspace_->GetDocument()->GetModel()->GetPhotoCollection(0);
-    ASSERT_NE(set, nullptr);
-    set->Add(photo);
-    workspace_->BroadcastEvent(257, 0);  // the sets changed
-    RunUntil([panel] { return panel->GetList()->GetItemCount() > 0; }, 2000);
-    ASSERT_GT(panel->GetList()->GetItemCount(), 0);
-    panel->GetList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    ASSERT_TRUE(RunUntil([active] { return active->GetImage() != nullptr; }, 2000));
+    ASSERT_TRUE(ShowPosedPhoto(panel, active));
     click(CPhotoPanel::ID_MODEL_OVER, true);
     EXPECT_GT(click(CPhotoPanel::ID_MODEL_OVER, false), 100);
     EXPECT_GT(click(CPhotoPanel::ID_MODEL_OVER, true), 100);
-}
-
-// The window's pixels as the screen shows them.
-wxImage OnScreen(wxWindow* window)
-{
-    const wxSize size = window->GetClientSize();
-    wxBitmap bitmap(size.x, size.y, 24);
-    {
-        wxClientDC screen(window);
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    }
-    return bitmap.ConvertToImage();
 }
 
 // The mean saturation (max - min) / max of the pixels that are not black,
@@ -648,19 +759,156 @@ Colouring ColouringOf(const wxImage& image)
     return {counted ? sum / counted : 0, n ? double(most) / n : 1};
 }
 
+// Pixels of one colour, and the rectangle round them.
+Unlike OfColour(const wxImage& image, const std::vector<wxColour>& colours)
+{
+    Unlike found;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            for (const wxColour& c : colours)
+                if (image.GetRed(x, y) == c.Red() && image.GetGreen(x, y) == c.Green() &&
+                    image.GetBlue(x, y) == c.Blue()) {
+                    ++found.count;
+                    const wxRect at(x, y, 1, 1);
+                    found.box = found.box.IsEmpty() ? at : found.box.Union(at);
+                }
+    return found;
+}
+
+TEST_F(SampleFirstUse, APosedPhotoShowsTheDiamondThroughTheStonesFacets)
+{
+    Command(32899);  // work mode 2
+    ASSERT_EQ(workspace_->GetCurrentWorkMode(), 2);
+    CPhotoPanel* const panel = ShownPhotoPanel();
+    ASSERT_NE(panel, nullptr);
+    auto* active = dynamic_cast<SceneView*>(workspace_->GetSceneManager()->GetActiveScene());
+    ASSERT_NE(active, nullptr);
+    ASSERT_TRUE(ShowPosedPhoto(panel, active));
+    const wxImage shown = Drawn(active);
+    ASSERT_TRUE(shown.IsOk());
+    const std::string picture = Keep(shown, "posed-diamond");
+    // The stone's outline, and the diamond's facet lines (both pens of its
+    // colour) inside it.
+    const Unlike stone = OfColour(shown, {wxColour(15, 155, 120)});
+    const Unlike diamond = OfColour(shown, {wxColour(255, 127, 63), wxColour(159, 79, 39)});
+    EXPECT_GT(stone.count, 100) << picture;
+    EXPECT_GT(diamond.count, 100) << picture;
+    EXPECT_TRUE(wxRect(wxPoint(1, 1), shown.GetSize() - wxSize(2, 2)).Contains(stone.box)) << picture;
+    EXPECT_TRUE(stone.box.Contains(diamond.box)) << picture;
+}
+
+// The scroll bars of a scene view as the toolkit shows them.
+struct ScrollBars {
+    bool horizontal = false;
+    bool vertical = false;
+    void* horizontalRange = nullptr;
+};
+
+ScrollBars ShownBars(wxWindow* view)
+{
+    using Get = void* (*)(void*);
+    using Flag = int (*)(void*);
+    auto hbar = reinterpret_cast<Get>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_hscrollbar"));
+    auto vbar = reinterpret_cast<Get>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_vscrollbar"));
+    auto mapped = reinterpret_cast<Flag>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+    ScrollBars bars;
+    if (!hbar || !vbar || !mapped)
+        return bars;
+    void* h = hbar(view->GetHandle());
+    void* v = vbar(view->GetHandle());
+    bars.horizontal = h && mapped(h);
+    bars.vertical = v && mapped(v);
+    bars.horizontalRange = h;
+    return bars;
+}
+
+// The shift d (0 to 100) for which after(x, y) is before(x + d, y) at the
+// most pixels of a band across the middle.
+int BestShift(const wxImage& before, const wxImage& after)
+{
+    int best = -1;
+    long most = -1;
+    const int y0 = after.GetHeight() / 3, y1 = 2 * after.GetHeight() / 3;
+    for (int d = 0; d <= 100; ++d) {
+        long same = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x + d < after.GetWidth(); ++x)
+                same += after.GetRed(x, y) == before.GetRed(x + d, y) &&
+                        after.GetGreen(x, y) == before.GetGreen(x + d, y) &&
+                        after.GetBlue(x, y) == before.GetBlue(x + d, y);
+        if (same > most) {
+            most = same;
+            best = d;
+        }
+    }
+    return best;
+}
+
+TEST_F(SampleFirstUse, AZoomedPhotoHasScrollBarsThatMoveIt)
+{
+    Command(32898);  // work mode 1 shows the photo panel
+    CPhotoPanel* const photoPanel = ShownPhotoPanel();
+    ASSERT_NE(photoPanel, nullptr);
+    auto* active = dynamic_cast<SceneView*>(workspace_->GetSceneManager()->GetActiveScene());
+    ASSERT_NE(active, nullptr);
+    const wxSize client = active->GetClientSize();
+    // A photo as large as the scene, shown whole: no bars.
+    ASSERT_TRUE(ShowPosedPhoto(photoPanel, active, client.x, client.y, true));
+    RunUntil([active] { return ShownBars(active).horizontal; }, 500);
+    EXPECT_FALSE(ShownBars(active).horizontal);
+    EXPECT_FALSE(ShownBars(active).vertical);
+    // Zoomed in from the scene's context menu: twice the size each way,
+    // four times the area.
+    ASSERT_TRUE(RightClickAndChoose(active, Middle(active), {"Zoom In"}));
+    EXPECT_DOUBLE_EQ(active->GetImageZoom(), 2.0);
+    ASSERT_TRUE(RunUntil([active] { return ShownBars(active).horizontal && ShownBars(active).vertical; }, 3000));
+    const wxSize shown = active->GetClientSize();
+    const std::array<int, 2> total = active->GetPhotoDisplay().GetScrollSize();
+    EXPECT_EQ(total[0], 2 * client.x);
+    EXPECT_EQ(total[1], 2 * client.y);
+    EXPECT_EQ(active->GetScrollRange(wxHORIZONTAL), total[0]);
+    EXPECT_EQ(active->GetScrollThumb(wxHORIZONTAL), shown.x);
+    EXPECT_EQ(active->GetScrollRange(wxVERTICAL), total[1]);
+    EXPECT_EQ(active->GetScrollThumb(wxVERTICAL), shown.y);
+    // The horizontal bar dragged by 37 pixels as the toolkit moves it: the
+    // picture moves 37 pixels left.
+    auto setValue = reinterpret_cast<void (*)(void*, double)>(dlsym(RTLD_DEFAULT, "gtk_range_set_value"));
+    ASSERT_NE(setValue, nullptr);
+    const wxImage before = Drawn(active);
+    const int x = active->GetPhotoDisplay().GetScrollPosition()[0];
+    setValue(ShownBars(active).horizontalRange, x + 37);
+    RunUntil([active, x] { return active->GetPhotoDisplay().GetScrollPosition()[0] != x; }, 2000);
+    EXPECT_EQ(active->GetPhotoDisplay().GetScrollPosition()[0], x + 37);
+    EXPECT_EQ(active->GetScrollPos(wxHORIZONTAL), x + 37);
+    const wxImage after = Drawn(active);
+    EXPECT_EQ(BestShift(before, after), 37) << Keep(before, "scroll-before") << " " << Keep(after, "scroll-after");
+    // A click on the bar's arrow scrolls a line, one on its shaft a page:
+    // a hundredth and a tenth of the scroll size.
+    const int y = active->GetPhotoDisplay().GetScrollPosition()[1];
+    wxScrollWinEvent line(wxEVT_SCROLLWIN_LINEDOWN, 0, wxVERTICAL);
+    active->GetEventHandler()->ProcessEvent(line);
+    EXPECT_EQ(active->GetPhotoDisplay().GetScrollPosition()[1], y + std::max(1, total[1] / 100));
+    wxScrollWinEvent page(wxEVT_SCROLLWIN_PAGEUP, 0, wxVERTICAL);
+    active->GetEventHandler()->ProcessEvent(page);
+    EXPECT_EQ(active->GetPhotoDisplay().GetScrollPosition()[1],
+              std::max(0, y + std::max(1, total[1] / 100) - total[1] / 10));
+    // Zoomed out again the bars go.
+    ASSERT_TRUE(RightClickAndChoose(active, Middle(active), {"Zoom Out"}));
+    EXPECT_TRUE(RunUntil([active] { return !ShownBars(active).horizontal && !ShownBars(active).vertical; }, 3000));
+}
+
 TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
 {
-    // The rendering plug-in of the program folder (the test program's own
-    // folder has none), loaded once for the process.
-    static const bool loaded = [this] {
-        workspace_->GetAutomation()->SetPluginFolder(VT_BIN_DIR);
-        return workspace_->GetAutomation()->LoadPlugins();
-    }();
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LoadRenderingPlugin(workspace_));
     Command(32902);
     ASSERT_TRUE(SelectDiamond());
+    // Scene 4 shows the live render, which is the panel's once made: the
+    // scene's render mode is set to the 3D view's for the menu's panel.
     SceneView* view = Scene(3);
     ASSERT_NE(view, nullptr);
+    view->SetViewParameter(1, Scene(0)->GetViewParameter(1));
+    view->Refresh();
+    RunUntil([view] { return !view->IsHdrPanelShown(); }, 2000);
     workspace_->GetSceneManager()->SetActiveScene(view);
     wxMenuBar* bar = frame_->GetMenuBar();
     wxMenu* scene = bar->GetMenu(bar->FindMenu("Scene"));
@@ -690,7 +938,7 @@ TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
         panel->GetEventHandler()->ProcessEvent(menu);
         ASSERT_TRUE(choose.seen);
     }
-    EXPECT_EQ(view->GetCamera()->lightingType, 1);
+    // Outside the live render the scene's lighting stays.
     // The picture once two readings in a row agree and show the stone (the
     // renderer fills its picture progressively and may pause between
     // passes, so an agreeing pair alone can be a partial picture).
@@ -715,6 +963,81 @@ TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
     EXPECT_FALSE(view->IsHdrPanelShown());
     EXPECT_FALSE(panel->IsShown());
     SetMessageBoxPresenter(nullptr);
+}
+
+// The sample in the running program with its rendering plug-in: the live
+// render of scene 4 is the plug-in's panel.
+class SampleLiveRender : public SampleFirstUse {
+protected:
+    bool WithRenderingPlugin() const override { return true; }
+    // Scene 4 in work mode 5 with the diamond selected, once its panel
+    // shows; null when any step fails.
+    SceneView* LiveScene()
+    {
+        Command(32902);
+        if (workspace_->GetCurrentWorkMode() != 5 || !SelectDiamond())
+            return nullptr;
+        SceneView* view = Scene(3);
+        if (!view || view->GetCamera()->GetRenderMode(1) != 7)
+            return nullptr;
+        view->Refresh();
+        RunUntil([view] { return view->IsHdrPanelShown(); }, 3000);
+        return view->IsHdrPanelShown() ? view : nullptr;
+    }
+    // Chooses a lighting in the panel's context menu as a user does: a
+    // right click on the panel.
+    static bool ChooseInPanel(wxWindow* panel, const std::vector<std::string>& path)
+    {
+        return OpenAndChoose(
+            [panel] {
+                wxMouseEvent right(wxEVT_RIGHT_DOWN);
+                right.SetPosition(Middle(panel));
+                right.SetEventObject(panel);
+                panel->GetEventHandler()->ProcessEvent(right);
+                wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, panel->GetId(), panel->ClientToScreen(Middle(panel)));
+                menu.SetEventObject(panel);
+                panel->GetEventHandler()->ProcessEvent(menu);
+            },
+            path);
+    }
+};
+
+TEST_F(SampleLiveRender, EachLightingOfTheLiveRenderDrawsTheStoneInThePanel)
+{
+    SceneView* view = LiveScene();
+    ASSERT_NE(view, nullptr);
+    wxWindow* panel = view->GetHdrPanel()->GetWnd();
+    EXPECT_EQ(panel->GetSize(), view->GetClientSize());
+    std::vector<std::string> messages;
+    SetMessageBoxPresenter([&messages](const std::string& text, const std::string&, int style) {
+        messages.push_back(text);
+        return DefaultButton(style);
+    });
+    for (const auto& [command, name] : kLightings) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        ASSERT_TRUE(ChooseInPanel(panel, {"Lighting", name}));
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_EQ(view->GetCamera()->lightingType, SceneFrame2::LightingPresetOf(command));
+        EXPECT_TRUE(view->IsHdrPanelShown());
+        const wxImage shown = PanelPicture(panel);
+        const std::string picture = Keep(shown, std::string("live-") + std::to_string(command));
+        EXPECT_GT(UnlikeBackground(shown).count, 2000) << picture;
+    }
+    SetMessageBoxPresenter(nullptr);
+    // The panel's click made the scene the active one; the live render
+    // ends with another render mode, and the panel goes.
+    EXPECT_EQ(workspace_->GetSceneManager()->GetActiveScene(), view);
+    // The scene menu's HDR item says the panel shows, and cannot take it
+    // away from the live render.
+    wxUpdateUIEvent update(CMD_HDR_RENDERING);
+    frame_->ProcessWindowEvent(update);
+    EXPECT_TRUE(update.GetChecked());
+    EXPECT_FALSE(update.GetEnabled());
+    view->SetViewParameter(1, Scene(0)->GetViewParameter(1));
+    view->Refresh();
+    EXPECT_TRUE(RunUntil([view] { return !view->IsHdrPanelShown(); }, 3000));
+    EXPECT_FALSE(panel->IsShown());
 }
 
 // The planning sample planned by the engine, opened in the running
@@ -753,6 +1076,33 @@ TEST_F(PlannedSampleShown, TheTreeListsEachSolutionAndSceneFourDrawsTheBrilliant
     EXPECT_GT(stone.count, 400) << picture;
     EXPECT_GT(stone.box.width, span) << picture;
     EXPECT_GT(stone.box.height, span) << picture;
+}
+
+TEST_F(SampleLiveRender, TheLiveRenderShowsTheInclusionUntilItIsHidden)
+{
+    SceneView* view = LiveScene();
+    ASSERT_NE(view, nullptr);
+    wxWindow* panel = view->GetHdrPanel()->GetWnd();
+    const wxImage with = PanelPicture(panel);
+    // Hidden as a plug-in hides it, through the inclusion automation; the
+    // changed inclusions reach the scenes as the model's event.
+    void* face = nullptr;
+    ASSERT_TRUE(workspace_->GetAutomation()->GetInterface(IID_IVitrelInclusionAutomation, &face));
+    auto* inclusions = static_cast<IVitrelInclusionAutomation*>(face);
+    ASSERT_GT(inclusions->GetInclusionCount(), 0);
+    IAutomation3DInclusion* inclusion = inclusions->GetInclusion(0);
+    ASSERT_NE(inclusion, nullptr);
+    ASSERT_TRUE(inclusion->SetHidden(true));
+    workspace_->BroadcastEvent(769, 0);
+    const wxImage without = PanelPictureWhen(panel, [&with](const wxImage& p) { return Differing(with, p) > 200; });
+    EXPECT_GT(Differing(with, without), 200) << Keep(with, "live-inclusion") << " " << Keep(without, "live-hidden");
+    // Shown again, it is drawn again: the same picture (which also shows
+    // that neither reading was covered).
+    ASSERT_TRUE(inclusion->SetHidden(false));
+    workspace_->BroadcastEvent(769, 0);
+    const wxImage again = PanelPictureWhen(panel, [&with](const wxImage& p) { return Differing(with, p) < 50; });
+    EXPECT_LT(Differing(with, again), 50) << Keep(with, "live-inclusion") << " " << Keep(again, "live-shown-again");
+    inclusion->Release();  // the root lends its inclusion automation without a reference
 }
 
 // Turns the wheel once over a window (down or up) as the X server reports

@@ -951,4 +951,77 @@ TEST_F(SceneViewTest, ANewHdrPanelTakesTheScenesLightingOnce)
     EXPECT_EQ(made->events, again);
 }
 
+// A panel maker for one test: counts its calls; the program's maker comes
+// back for the tests after it.
+struct PanelMaker {
+    explicit PanelMaker(bool plugin)
+        : program(SceneView::SetHdrPanelMaker([this, plugin](wxWindow* parent, SceneManager*) -> IVitrelCustomPanel* {
+              ++calls;
+              return made = plugin ? new RecordingPanel(parent) : nullptr;
+          }))
+    {
+    }
+    ~PanelMaker() { SceneView::SetHdrPanelMaker(std::move(program)); }
+    int calls = 0;
+    RecordingPanel* made = nullptr;
+    SceneView::HdrPanelMakerFn program;
+};
+
+TEST_F(SceneViewTest, TheLiveRenderIsThePanelsMadeOnceAndHiddenWhenTheLiveRenderEnds)
+{
+    PanelMaker maker(true);
+    SceneView* view = MakeView();
+    view->GetCamera()->SetRenderMode(1, 7);
+    SceneView::Frame frame;
+    EXPECT_FALSE(view->DrawNow(&frame));  // the panel draws itself
+    ASSERT_EQ(maker.calls, 1);
+    ASSERT_NE(maker.made, nullptr);
+    EXPECT_TRUE(view->IsLiveRenderPanel());
+    EXPECT_EQ(maker.made->GetWnd()->GetSize(), view->GetClientSize());
+    ASSERT_FALSE(maker.made->events.empty());
+    EXPECT_EQ(maker.made->events.front().first, 2);
+    // The zoom commands zoom the panel's picture, not the camera.
+    const double scale = view->GetCamera()->GetConform().scale;
+    maker.made->events.clear();
+    view->Zoom(true);
+    view->Zoom(false);
+    EXPECT_EQ(view->GetCamera()->GetConform().scale, scale);
+    // The host's busy events, and an event not passed on.
+    view->OnEvent(0x10007, 0);
+    view->OnEvent(0x10008, 0);
+    view->OnEvent(1027, 0);
+    view->OnEvent(5, 0);
+    const std::vector<std::pair<int, unsigned>> passed = {{1027, 0u},  {1027, 1u},    {0x8000, ~0u},
+                                                          {1281, ~0u}, {0x8001, ~0u}, {1281, ~0u}};
+    EXPECT_EQ(maker.made->events, passed);
+    // The live render ends: the panel is hidden and the view draws.
+    maker.made->events.clear();
+    view->GetCamera()->SetRenderMode(1, 1);
+    EXPECT_TRUE(view->DrawNow(&frame));
+    EXPECT_FALSE(maker.made->GetWnd()->IsShown());
+    EXPECT_FALSE(view->IsHdrPanelShown());
+    // It starts again: the same panel, shown again.
+    view->GetCamera()->SetRenderMode(1, 7);
+    EXPECT_FALSE(view->DrawNow(&frame));
+    EXPECT_EQ(maker.calls, 1);
+    EXPECT_TRUE(maker.made->GetWnd()->IsShown());
+    ASSERT_GE(maker.made->events.size(), 2u);
+    EXPECT_EQ(maker.made->events[0].first, 3);
+    EXPECT_EQ(maker.made->events[1].first, 2);
+}
+
+TEST_F(SceneViewTest, WithoutTheRenderingPluginTheLiveRenderIsTheViewsOwn)
+{
+    PanelMaker maker(false);
+    SceneView* view = MakeView();
+    view->GetCamera()->SetRenderMode(1, 7);
+    SceneView::Frame frame;
+    EXPECT_TRUE(view->DrawNow(&frame));
+    EXPECT_TRUE(view->DrawNow(&frame));
+    // Asked once: a missing plug-in is no error and is not asked again.
+    EXPECT_EQ(maker.calls, 1);
+    EXPECT_FALSE(view->HasRenderPanel());
+    EXPECT_FALSE(view->IsHdrPanelShown());
+}
+
 }  // namespace
