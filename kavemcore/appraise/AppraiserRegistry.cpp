@@ -507,10 +507,23 @@ GradingObject* NamedSelectionAppraiser(const char* command, int argc, char** arg
 
 }  // namespace
 
+NAMED_PRICE_LIST_HOOK& NamedPriceListHook()
+{
+    static NAMED_PRICE_LIST_HOOK hook = nullptr;
+    return hook;
+}
+
+void InstallNamedPriceListHook(NAMED_PRICE_LIST_HOOK hook)
+{
+    NamedPriceListHook() = hook;
+}
+
 int SetPriceListCommand(int argc, char** argv)
 {
     const char* name = AppraiserSelectionName(argc, argv);
     DiamondAppraiser* appraiser = name ? FindDiamondAppraiser(name) : nullptr;
+    if (!appraiser && name && NamedPriceListHook() && NamedPriceListHook()(name))
+        return 0;
     if (!appraiser) {
         ReportUnknownAppraiser("SetPriceList", name, "price list");
         return 0;
