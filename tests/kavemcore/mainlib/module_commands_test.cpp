@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,6 +232,61 @@ TEST_F(ModuleWordsTest, ModuleFileNamesResolveAgainstTheScriptPath)
 
     Words none({});
     EXPECT_FALSE(ReadModuleFileArgument(none.argc(), none.argv(), path, sizeof path));
+}
+
+// The working folder for a scope, put back after.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& folder) : old_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(old_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path old_;
+};
+
+// A relative module name is looked for in the working folder first; one
+// found nowhere is answered beside the script or the program, and the
+// commands name every folder they tried.
+TEST_F(ModuleWordsTest, RelativeModuleNamesLookInTheWorkingFolderFirst)
+{
+    ProgramFolder program;
+    TempFolder work;
+    const std::string here = work.write("SRB.ini", "[x]\n");
+    program.write("Beside.so", "");
+    WorkingFolder in(work.path());
+    std::string tried = "stale";
+    EXPECT_EQ(FindModuleFile("./SRB.ini", nullptr, &tried), work.path() + "/SRB.ini");
+    EXPECT_EQ(tried, "");
+    EXPECT_EQ(FindModuleFile("Beside.so", nullptr, &tried), program.beside("Beside.so"));
+    EXPECT_EQ(tried, "");
+    EXPECT_EQ(FindModuleFile("none.so", nullptr, &tried), program.beside("none.so"));
+    EXPECT_EQ(tried, "'" + work.path() + "', '" + program.path() + "'");
+    EXPECT_EQ(FindModuleFile("/opt/x.so", nullptr, &tried), "/opt/x.so");
+    EXPECT_EQ(tried, "");
+
+    char path[1024];
+    Words relative({"./SRB.ini"});
+    ASSERT_TRUE(ReadModuleFileArgument(relative.argc(), relative.argv(), path, sizeof path));
+    EXPECT_EQ(std::string(path), work.path() + "/SRB.ini");
+
+    // Each command's line names both folders for a name found in neither.
+    for (const char* line : {"LoadCutting nosuch.so", "LoadINICutting ./nosuch.ini",
+                             "LoadExternalPriceList /file nosuch.so", "LoadExternalPriceList /folder NoSuchFolder"}) {
+        SCOPED_TRACE(line);
+        const size_t before = loop_test::TerminalTexts().size();
+        RunCommandLine(line, 0);
+        std::vector<std::string> texts = loop_test::TerminalTexts();
+        texts.erase(texts.begin(), texts.begin() + static_cast<long>(before));
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find("(folders tried: '" + work.path() + "', '" + program.path() + "')"),
+                  std::string::npos)
+            << texts[0];
+    }
 }
 
 // ---- Appraiser selection -------------------------------------------------------------------
