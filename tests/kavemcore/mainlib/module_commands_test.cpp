@@ -8,6 +8,10 @@
 
 #include "mainlib/Console.h"
 #include "mainlib/ModuleCommands.h"
+#include "mainlib/FolderObjects.h"
+#include "mainlib/Workspace.h"
+#include "Diamond/AlgorithmList.h"
+#include "scan/ScanCommands.h"
 #include "mainlib/ValueLists.h"
 #include "mainlib/Events.h"
 
@@ -287,6 +291,48 @@ TEST_F(ModuleWordsTest, RelativeModuleNamesLookInTheWorkingFolderFirst)
                   std::string::npos)
             << texts[0];
     }
+}
+
+// Commands that cannot do what they are asked each say why in one line,
+// and leave what they would change as it was.
+TEST_F(ModuleWordsTest, CommandsThatCannotDoTheirWorkSayWhy)
+{
+    TempFolder work;
+    const std::string later = work.file("later.txt");
+    const double index = GetRefractiveIndex();
+    const int samples = GetSampleDiamondCount();
+    const int algorithm = CurrentAlgorithmList().activeIndex();
+    struct Case {
+        std::string line;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"SetLanguage Klingon", "SetLanguage: there are no Klingon messages; the Russian ones are used."},
+        {"setdisk Q:", "setdisk: Q: is a drive name, which this system has not; passed over."},
+        {"CreateSampleDiamond x NoSuchCut", "CreateSampleDiamond: there is no cutting named NoSuchCut."},
+        {"WaitForFile " + later + " \"echo done\"",
+         "WaitForFile: " + later + " is not there yet; echo done runs once it is."},
+        {"ReservedMemory 1e400", "ReservedMemory: 1e400 is no number of megabytes."},
+        {"MPAlgorithm NoSuch", "MPAlgorithm: there is no algorithm named NoSuch."},
+        {"refract 1e400", "Could not set 1e400 refract value."},
+        {"refract 1.5x", "Could not set 1.5x refract value."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const size_t before = loop_test::TerminalTexts().size();
+        RunCommandLine(c.line.c_str(), 0);
+        std::vector<std::string> texts = loop_test::TerminalTexts();
+        texts.erase(texts.begin(), texts.begin() + static_cast<long>(before));
+        EXPECT_EQ(texts, std::vector<std::string>{c.said});
+    }
+    EXPECT_EQ(GetRefractiveIndex(), index);
+    EXPECT_EQ(GetSampleDiamondCount(), samples);
+    EXPECT_EQ(CurrentAlgorithmList().activeIndex(), algorithm);
+    for (char* const* p = GetDiskList(); p && *p; ++p)
+        EXPECT_STRNE(*p, "Q:");
+    // The waiting thread ends once its file is there.
+    work.write("later.txt", "");
+    RunCommandLine("SetLanguage English", 0);
 }
 
 // ---- Appraiser selection -------------------------------------------------------------------
