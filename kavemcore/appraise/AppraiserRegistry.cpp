@@ -522,7 +522,10 @@ int SetPriceListCommand(int argc, char** argv)
 {
     const char* name = AppraiserSelectionName(argc, argv);
     DiamondAppraiser* appraiser = name ? FindDiamondAppraiser(name) : nullptr;
-    if (!appraiser && name && NamedPriceListHook() && NamedPriceListHook()(name))
+    // A price list of exactly that name comes before an appraiser whose
+    // name only begins like it.
+    const bool exact = appraiser && appraiser->name() && StrCompareNoCase(appraiser->name(), name) == 0;
+    if (!exact && name && NamedPriceListHook() && NamedPriceListHook()(name))
         return 0;
     if (!appraiser) {
         ReportUnknownAppraiser("SetPriceList", name, "price list");

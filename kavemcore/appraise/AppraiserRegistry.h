@@ -87,9 +87,10 @@ KAVEM_API void EndAppraiserHold(const GradingObject* appraiser);
 
 // The appraiser selection commands; a name that matches no loaded
 // appraiser changes nothing and is told in one line.
-// `SetPriceList`: the matching diamond appraiser becomes current; without
-// one, the price list of that name the installed hook knows (the crystal
-// price lists `loadPriceList` loads).
+// `SetPriceList`: the matching diamond appraiser becomes current; a price
+// list of exactly that name the installed hook knows (the crystal price
+// lists `loadPriceList` loads) comes before an appraiser whose name only
+// begins like it.
 KAVEM_API int SetPriceListCommand(int argc, char** argv);
 // Takes the named price list that is no diamond appraiser; true when
 // there was one.

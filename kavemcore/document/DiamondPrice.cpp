@@ -247,7 +247,9 @@ int DIAMOND_PRICE::setValueKeepingStone(int id, const double* in, double* block,
     const int answer = DIAMOND_PRICE::setValue(id, in);
     if (!answer || !wasCorrect)
         return answer;
-    const bool correct = isCorrect() == 1;
+    // A size is judged by the stone it builds alone: any finite one above
+    // zero whose mass is a number above zero.
+    const bool correct = id == DIAMOND_PARAMETER_SIZE || isCorrect() == 1;
     std::string fault = correct ? builtStoneFault() : std::string();
     if (correct && fault.empty())
         return answer;

@@ -390,6 +390,7 @@ TEST(LoadPriceList, TheCommandAppendsItsFileAndNameTheNameDefaultingToTheFile)
     RunCommandLine(("SetPriceList " + plain).c_str(), 0);
     EXPECT_STREQ(plain.c_str(), shared.path());
     shared.release(&user);
+    shared.forgetFile();  // as the other tests of the process find it
 }
 
 // A price that is no number, is below zero or past what a float holds
