@@ -460,6 +460,7 @@ int MPAlgorithmCommand(int argc, char** argv)
             return 0;
         }
     }
+    error_printf("MPAlgorithm: there is no algorithm named %s.\n", argv[1]);
     return 0;
 }
 

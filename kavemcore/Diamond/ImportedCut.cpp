@@ -567,7 +567,18 @@ int IMPORTED_CUT::setValueById(int id, const double* in)
 {
     const double value = *in;
     if (id == ID_SIZE) {
+        if (!(value > 0)) {
+            refuseWrite(id, value, "a stone's size is above zero");
+            return 0;
+        }
+        const double kept = size();
         setSizeValue(value);
+        const std::string fault = isCorrect() == 1 ? builtStoneFault() : std::string();
+        if (!fault.empty()) {
+            setSizeValue(kept);
+            refuseWrite(id, value, fault);
+            return 0;
+        }
         return 1;
     }
     if (id == ID_ALT_DIAMETER) {

@@ -101,13 +101,16 @@ void ImportIniCutting(const char* path)
 int LoadIniCuttingCommand(int argc, char** argv)
 {
     char path[kTextSize];
-    if (!ReadModuleFileArgument(argc, argv, path, sizeof path)) {
+    std::string tried;
+    if (!ReadModuleFileArgument(argc, argv, path, sizeof path, &tried)) {
         error_printf("Error: LoadINICutting needs the name of an ini file.\n");
         return 0;
     }
     const std::string why = ImportIniFile(path);
     if (!why.empty()) {
-        error_printf("Error: cannot load cutting '%s': %s.\n", platform::toNativePath(path).c_str(), why.c_str());
+        const std::string folders = tried.empty() ? std::string() : " (folders tried: " + tried + ")";
+        error_printf("Error: cannot load cutting '%s': %s%s.\n", platform::toNativePath(path).c_str(), why.c_str(),
+                     folders.c_str());
     }
     return 0;
 }

@@ -417,15 +417,34 @@ int PLUGIN_CUT::setValueById(int id, const double* in)
         const auto* block = static_cast<const unsigned char*>(instance_.parameterBlock);
         before.assign(block, block + instance_.parameterBlockBytes);
     }
+    const double size = DIAMOND_PRICE::size();
     CallCutting(b, [id] { return ParameterCallText("SetParameter", id); }, true,
                 [&] { result = b.setParameter(&value, ids, 1, &instance_, b.cuttingId); });
-    if (!result)
-        return DIAMOND_PRICE::setValueById(id, in);
-    if (wasCorrect && isCorrect() != 1) {
-        std::memcpy(instance_.parameterBlock, before.data(), before.size());
+    if (!result && !DIAMOND_PRICE::setValueById(id, in))
+        return 0;
+    if (!wasCorrect)
+        return 1;
+    unsigned char* block = static_cast<unsigned char*>(instance_.parameterBlock);
+    if (isCorrect() != 1) {
+        std::memcpy(block, before.data(), before.size());
+        setSizeValue(size);
         return 0;
     }
-    return 1;
+    const std::string fault = builtStoneFault();
+    if (fault.empty())
+        return 1;
+    const std::vector<unsigned char> wrote(block, block + before.size());
+    const double wroteSize = DIAMOND_PRICE::size();
+    std::memcpy(block, before.data(), before.size());
+    setSizeValue(size);
+    // A stone that was no sound one before is not held to it.
+    if (!builtStoneFault().empty()) {
+        std::memcpy(block, wrote.data(), wrote.size());
+        setSizeValue(wroteSize);
+        return 1;
+    }
+    refuseWrite(id, value, fault);
+    return 0;
 }
 
 int PLUGIN_CUT::isCorrect()

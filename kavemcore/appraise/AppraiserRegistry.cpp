@@ -507,10 +507,26 @@ GradingObject* NamedSelectionAppraiser(const char* command, int argc, char** arg
 
 }  // namespace
 
+NAMED_PRICE_LIST_HOOK& NamedPriceListHook()
+{
+    static NAMED_PRICE_LIST_HOOK hook = nullptr;
+    return hook;
+}
+
+void InstallNamedPriceListHook(NAMED_PRICE_LIST_HOOK hook)
+{
+    NamedPriceListHook() = hook;
+}
+
 int SetPriceListCommand(int argc, char** argv)
 {
     const char* name = AppraiserSelectionName(argc, argv);
     DiamondAppraiser* appraiser = name ? FindDiamondAppraiser(name) : nullptr;
+    // A price list of exactly that name comes before an appraiser whose
+    // name only begins like it.
+    const bool exact = appraiser && appraiser->name() && StrCompareNoCase(appraiser->name(), name) == 0;
+    if (!exact && name && NamedPriceListHook() && NamedPriceListHook()(name))
+        return 0;
     if (!appraiser) {
         ReportUnknownAppraiser("SetPriceList", name, "price list");
         return 0;

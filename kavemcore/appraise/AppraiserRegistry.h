@@ -85,10 +85,17 @@ KAVEM_API void DestroyAllSymmetryAppraisers();
 KAVEM_API void HoldAppraiser(const GradingObject* appraiser);
 KAVEM_API void EndAppraiserHold(const GradingObject* appraiser);
 
-// The appraiser selection commands; they print nothing and ignore names
-// that match no loaded appraiser.
-// `SetPriceList`: the matching diamond appraiser becomes current.
+// The appraiser selection commands; a name that matches no loaded
+// appraiser changes nothing and is told in one line.
+// `SetPriceList`: the matching diamond appraiser becomes current; a price
+// list of exactly that name the installed hook knows (the crystal price
+// lists `loadPriceList` loads) comes before an appraiser whose name only
+// begins like it.
 KAVEM_API int SetPriceListCommand(int argc, char** argv);
+// Takes the named price list that is no diamond appraiser; true when
+// there was one.
+using NAMED_PRICE_LIST_HOOK = bool (*)(const char* name);
+KAVEM_API void InstallNamedPriceListHook(NAMED_PRICE_LIST_HOOK hook);
 // `SetParsAppraiser`: the matching parameter appraiser becomes the
 // current parameter appraiser and the optimisation appraiser.
 KAVEM_API int SetParsAppraiserCommand(int argc, char** argv);

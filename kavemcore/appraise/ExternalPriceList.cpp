@@ -141,14 +141,6 @@ PriceListModule* LoadedModule(const char* path)
     return nullptr;
 }
 
-// A relative name made full beside the program; as it is when it does not
-// fit.
-std::string BesideProgram(const char* name)
-{
-    char full[1024];
-    return MakeModuleRelativePath(full, nullptr, name, sizeof full) ? std::string(full) : std::string(name);
-}
-
 }  // namespace
 
 // --- The wrapper -----------------------------------------------------------------
@@ -348,12 +340,13 @@ bool LoadPriceListFile(const char* path, bool update, std::string& why)
 
 // The command's load of one file: false, with a line saying why, when it
 // failed.
-bool LoadNamedPriceList(const std::string& path, bool update)
+bool LoadNamedPriceList(const std::string& path, bool update, const std::string& tried = std::string())
 {
     std::string why;
     if (LoadPriceListFile(path.c_str(), update, why) || why.empty())
         return true;
-    error_printf("Error: cannot load price list module '%s': %s.\n", path.c_str(), why.c_str());
+    const std::string folders = tried.empty() ? std::string() : " (folders tried: " + tried + ")";
+    error_printf("Error: cannot load price list module '%s': %s%s.\n", path.c_str(), why.c_str(), folders.c_str());
     return false;
 }
 
@@ -392,14 +385,23 @@ int LoadExternalPriceListCommand(int argc, char** argv)
 {
     const MODULE_SOURCES sources = ReadModuleSources(argc, argv);
     bool loaded = true;
-    for (const char* file : sources.files)
-        loaded = LoadNamedPriceList(BesideProgram(file), sources.update) && loaded;
+    // Relative names: the working folder first, then beside the program.
+    for (const char* file : sources.files) {
+        std::string tried;
+        const std::string full = FindModuleFile(file, nullptr, &tried);
+        loaded = LoadNamedPriceList(full.empty() ? std::string(file) : full, sources.update, tried) && loaded;
+    }
     for (const char* folder : sources.folders) {
-        const std::string full = BesideProgram(folder);
+        std::string tried;
+        std::string full = FindModuleFile(folder, nullptr, &tried);
+        if (full.empty())
+            full = folder;
         const std::optional<std::string> found = platform::findExisting(full);
         std::error_code error;
         if (!found || !std::filesystem::is_directory(*found, error)) {
-            error_printf("Error: cannot load price lists from '%s': no such folder.\n", full.c_str());
+            const std::string folders = tried.empty() ? std::string() : " (folders tried: " + tried + ")";
+            error_printf("Error: cannot load price lists from '%s': no such folder%s.\n", full.c_str(),
+                         folders.c_str());
             loaded = false;
             continue;
         }

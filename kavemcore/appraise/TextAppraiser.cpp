@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -39,24 +40,30 @@ std::string Fixed(double value, int decimals)
     return std::string(buffer, result.ptr);
 }
 
-// The number at the start of the word; parsing stops at the first byte
-// that cannot continue it (a trailing comma is allowed).
+// The word as a number: all of it, a trailing comma allowed; a word with
+// anything else after its number is none.
 bool ParseDouble(const std::string& word, double& value)
 {
     const char* begin = word.c_str();
+    const char* end = begin + word.size();
     if (*begin == '+')
         ++begin;
-    const auto result = std::from_chars(begin, word.c_str() + word.size(), value);
-    return result.ec == std::errc() && std::isfinite(value);
+    if (end > begin && end[-1] == ',')
+        --end;
+    const auto result = std::from_chars(begin, end, value);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
+// The word as a whole number in any notation ("1250", "12.5e2"); a
+// fraction or a number past an int is none.
 bool ParseInt(const std::string& word, int& value)
 {
-    const char* begin = word.c_str();
-    if (*begin == '+')
-        ++begin;
-    const auto result = std::from_chars(begin, word.c_str() + word.size(), value);
-    return result.ec == std::errc();
+    double number = 0;
+    if (!ParseDouble(word, number) || number != std::floor(number) || number < std::numeric_limits<int>::min() ||
+        number > std::numeric_limits<int>::max())
+        return false;
+    value = static_cast<int>(number);
+    return true;
 }
 
 // --- Parameter names and units of the format ----------------------------------------------

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -239,19 +241,68 @@ int DIAMOND_PRICE::setValues(const int32_t* ids, const double* values, int n)
 
 int DIAMOND_PRICE::setValueKeepingStone(int id, const double* in, double* block, int count)
 {
-    // A size is judged on its own: any finite one above zero.
-    if (id == DIAMOND_PARAMETER_SIZE)
-        return DIAMOND_PRICE::setValue(id, in);
     const bool wasCorrect = isCorrect() == 1;
     const std::vector<double> kept(block, block + count);
     const double size = size_;
     const int answer = DIAMOND_PRICE::setValue(id, in);
-    if (answer && wasCorrect && isCorrect() != 1) {
-        std::copy(kept.begin(), kept.end(), block);
-        size_ = size;
-        return 0;
+    if (!answer || !wasCorrect)
+        return answer;
+    // A size is judged by the stone it builds alone: any finite one above
+    // zero whose mass is a number above zero.
+    const bool correct = id == DIAMOND_PARAMETER_SIZE || isCorrect() == 1;
+    std::string fault = correct ? builtStoneFault() : std::string();
+    if (correct && fault.empty())
+        return answer;
+    const std::vector<double> wrote(block, block + count);
+    const double wroteSize = size_;
+    std::copy(kept.begin(), kept.end(), block);
+    size_ = size;
+    // A stone that was no sound one before is not held to it.
+    if (correct && !builtStoneFault().empty()) {
+        std::copy(wrote.begin(), wrote.end(), block);
+        size_ = wroteSize;
+        return answer;
     }
-    return answer;
+    if (!fault.empty())
+        refuseWrite(id, *in, fault);
+    return 0;
+}
+
+std::string DIAMOND_PRICE::builtStoneFault()
+{
+    std::unique_ptr<DIAMOND_PRICE> trial(cloneSelf());
+    if (!trial)
+        return "it builds no stone";
+    char text[160];
+    const double mass = trial->mass();
+    if (!std::isfinite(mass) || !(mass > 0)) {
+        std::snprintf(text, sizeof text, "the stone's mass would be %g ct", mass);
+        return text;
+    }
+    // Every side faces away from the vertex centre: the pyramid it spans
+    // with the centre has a volume of its sign.
+    const DEVORU centre = trial->vertexCentre();
+    const double tolerance = 1e-9 * std::fabs(trial->volume());
+    for (int j = 0; j < trial->sideCount; ++j) {
+        const uint16_t* loop = trial->sides[j].loop;
+        const int n = SideLoopLength(loop) - 1;
+        double pyramid = 0;
+        for (int k = 1; k + 1 < n; ++k) {
+            const DEVORU a = trial->vertices[loop[0]] - centre;
+            pyramid += (a & (trial->vertices[loop[k]] - centre)) | (trial->vertices[loop[k + 1]] - centre);
+        }
+        if (pyramid / 6 < -tolerance) {
+            std::snprintf(text, sizeof text, "side %d of the stone would face inwards", j);
+            return text;
+        }
+    }
+    return "";
+}
+
+void DIAMOND_PRICE::refuseWrite(int id, double value, const std::string& why)
+{
+    GetPrintFunction()("%s: %s = %g refused: %s\n", PrintableName(cuttingName_), ParameterLabel(id).c_str(), value,
+                       why.c_str());
 }
 
 int DIAMOND_PRICE::getValueById(int id, double* out)

@@ -294,10 +294,16 @@ protected:
     void setSizeValue(double size) { size_ = size; }
     void setMassValue(double mass) { mass_ = mass; }
     // setValue of a model whose parameters are the count doubles of block
-    // and the size: a write that leaves no stone isCorrect passes, where
-    // there was one, is refused (0) and block and size are put back. The
-    // size itself takes any finite value above zero.
+    // and the size: a write that leaves no stone isCorrect passes, or one
+    // builtStoneFault finds fault with, where there was a sound one, is
+    // refused (0) and block and size are put back; a fault is told in one
+    // line.
     int setValueKeepingStone(int id, const double* in, double* block, int count);
+    // Empty when the model, built (cloneSelf), is a stone of finite mass
+    // above zero whose sides all face outwards; else what is wrong.
+    std::string builtStoneFault();
+    // Prints the one line of a write refused for why.
+    void refuseWrite(int id, double value, const std::string& why);
 
 private:
     std::shared_ptr<const KEPT_CUTTING_REFERENCE> keptReference_;

@@ -25,6 +25,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -961,6 +964,29 @@ POLYHEDRON_ENTRY::POLYHEDRON_ENTRY(POLYHEDRON* model_)
     placed = new PLACED_POLYHEDRON(model, BASIS());
     name = NumberedName("Fragment %i", gFragmentCounter++);
     listen();
+}
+
+void RenumberClashingFragments(const std::vector<OBJECT*>& added)
+{
+    const std::unordered_set<const OBJECT*> fresh(added.begin(), added.end());
+    std::set<std::string> taken;
+    {
+        LINK_LOCK lock;
+        for (OBJECT_LINK* l = FiguresRoot.firstLink(); l; l = l->next())
+            if (OBJECT* t = l->target(); t && !fresh.count(t) && t->getName())
+                taken.insert(t->getName());
+    }
+    constexpr char kPrefix[] = "Fragment ";
+    for (OBJECT* object : added) {
+        auto* figure = dynamic_cast<FIGURE_ENTRY*>(object);
+        if (!figure || !figure->name)
+            continue;
+        if (std::strncmp(figure->name, kPrefix, sizeof kPrefix - 1) == 0 && taken.count(figure->name)) {
+            delete[] figure->name;
+            figure->name = NumberedName("Fragment %i", gFragmentCounter++);
+        }
+        taken.insert(figure->name);
+    }
 }
 
 POLYHEDRON_ENTRY::~POLYHEDRON_ENTRY()

@@ -385,6 +385,10 @@ KAVEM_API FIGURE_ENTRY* MakeOldCrystal(const double* distances);
 // A fragment whose polyhedron is read in its raw file form; bad input
 // throws the stream error and makes nothing.
 KAVEM_API FIGURE_ENTRY* ReadOldFragment(STREAM& stream);
+// The figures a merged load added: each whose "Fragment N" name a figure
+// on FiguresRoot, or one before it in the list, has already takes the next
+// fragment number, so that fragment names stay unique.
+KAVEM_API void RenumberClashingFragments(const std::vector<OBJECT*>& added);
 // A diamond on a new model of the first registered cutting of the kind,
 // which reads its cut file form from the descriptor at its position (bad
 // input throws the stream error) and is recalculated, with the three grade

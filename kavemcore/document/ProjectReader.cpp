@@ -7,6 +7,7 @@
 #include "mainlib/TextFiles.h"
 #include "mainlib/FileStream.h"
 #include "document/Project.h"
+#include "document/Figures.h"
 #include "document/FileHandle.h"
 #include "document/OldProjectFile.h"
 #include "document/SectionInput.h"
@@ -48,6 +49,17 @@ constinit OBJECT WindowObjectsRoot;
 namespace {
 
 constexpr char kProjectMagic[] = "TITLE 02";
+
+// The objects linked to FiguresRoot, in link order.
+std::vector<OBJECT*> LinkedFigures()
+{
+    std::vector<OBJECT*> linked;
+    LINK_LOCK lock;
+    for (OBJECT_LINK* l = FiguresRoot.firstLink(); l; l = l->next())
+        if (OBJECT* t = l->target())
+            linked.push_back(t);
+    return linked;
+}
 constexpr int kProjectEntrySize = 16;
 constexpr int kLoadHookQuery = 1322;
 
@@ -721,7 +733,12 @@ int LoadProjectFileNow(const char* path)
     std::vector<ObjectDirectoryEntry> entries;
     if (!OpenAndReadDirectory(path, file, entries))
         return 0;
+    const std::vector<OBJECT*> before = LinkedFigures();
     LoadWholeFile(path, file.fd, entries, AcceptAllTypesFilter, nullptr, false);
+    // Merged into what is there: fragment names stay unique.
+    std::vector<OBJECT*> added = LinkedFigures();
+    std::erase_if(added, [&](OBJECT* o) { return std::find(before.begin(), before.end(), o) != before.end(); });
+    RenumberClashingFragments(added);
     RaiseEvent(EVENT_PROJECT_LOADED, nullptr);
     return 1;
 }

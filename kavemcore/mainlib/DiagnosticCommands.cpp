@@ -55,6 +55,13 @@ double Number(const char* word)
     return value;
 }
 
+// The word as one finite number, all of it; false for any other word.
+bool WholeNumber(const char* word, double& value)
+{
+    const int used = word ? ParseNumber(&value, word) : 0;
+    return used > 0 && word[used] == '\0' && std::isfinite(value);
+}
+
 void PrintNumber(double value)
 {
     if (!std::isfinite(value)) {
@@ -221,13 +228,22 @@ int RefractCommand(int argc, char** argv)
         GetPrintFunction()("Refract value is %g.\n", GetRefractiveIndex());
         return 0;
     }
-    const double value = Number(argv[1]);
-    if (value > kSmallestIndex) {
+    double value = 0;
+    if (WholeNumber(argv[1], value) && value > kSmallestIndex) {
         SetRefractiveIndex(value);
         GetPrintFunction()("Set refract value %g.\n", GetRefractiveIndex());
     } else {
-        error_printf("Could not set %g refract value.\n", value);
+        error_printf("Could not set %s refract value.\n", argv[1]);
     }
+    return 0;
+}
+
+// Memory is not reserved here; a size that is no number is told.
+int ReservedMemoryCommand(int, char** argv)
+{
+    double megabytes = 0;
+    if (!WholeNumber(argv[1], megabytes) || megabytes < 0)
+        error_printf("ReservedMemory: %s is no number of megabytes.\n", argv[1]);
     return 0;
 }
 
@@ -287,7 +303,7 @@ CommandBinding gDiagnosticCommandsBindings[] = {
     {"setdigit", &SetDigitCommand},
     {"mem", &MemCommand},
     {"alloc", &AllocCommand},
-    {"ReservedMemory", &IgnoredCommand},
+    {"ReservedMemory", &ReservedMemoryCommand},
     {"FreeMemory", &IgnoredCommand},
     {"OutPort", &IgnoredCommand},
     {"InPort", &IgnoredCommand},

@@ -156,7 +156,11 @@ int SetLanguage(int argc, char** argv)
 {
     if (argc < 2 || !argv || !argv[1])
         return 0;
-    gMessages.store(StrCompareNoCase(argv[1], "English") == 0 ? &kEnglish : &kRussian, std::memory_order_relaxed);
+    const bool english = StrCompareNoCase(argv[1], "English") == 0;
+    // Any other name takes the other table; one that names no table is told.
+    if (!english && StrCompareNoCase(argv[1], "Russian") != 0)
+        error_printf("SetLanguage: there are no %s messages; the Russian ones are used.\n", argv[1]);
+    gMessages.store(english ? &kEnglish : &kRussian, std::memory_order_relaxed);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "glue_vc/Text.h"
 #include "platform/Paths.h"
 #include "mainlib/ScreenOutput.h"
+#include "mainlib/TerminalOutput.h"
 
 #include <algorithm>
 #include <cstring>
@@ -217,6 +218,10 @@ bool IsPlainDriveName(const char* word)
 
 int SetDiskCommand(int argc, char** argv)
 {
+    // Drive names mean nothing here: each is passed over, and told.
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && IsPlainDriveName(argv[i]))
+            error_printf("setdisk: %s is a drive name, which this system has not; passed over.\n", argv[i]);
     SetDiskList(argc - 1, argv + 1);
     return 0;
 }

@@ -10,6 +10,9 @@
 #include "mainlib/FileLists.h"
 #include "mainlib/NumberText.h"
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -74,11 +77,38 @@ std::vector<std::string> ModuleFilesOfFolder(const char* folder)
     return MatchingFiles(directory, "*.so");
 }
 
-bool ReadModuleFileArgument(int argc, char** argv, char* path, int size)
+std::string FindModuleFile(const char* name, const char* reference, std::string* tried)
+{
+    if (tried)
+        tried->clear();
+    char full[4096];
+    if (!name || !MakeModuleRelativePath(full, reference, name, sizeof full))
+        return {};
+    const std::string beside = full;
+    if (IsAbsolutePath(name))
+        return beside;
+    std::error_code error;
+    const std::string working = std::filesystem::current_path(error).string();
+    const std::string here =
+        error ? std::string() : std::filesystem::path(platform::joinPath(working, name)).lexically_normal().string();
+    if (!here.empty() && platform::findExisting(here))
+        return here;
+    if (tried && !platform::findExisting(beside)) {
+        const std::string folder = beside.substr(0, beside.size() - std::strlen(name) - 1);
+        *tried = (error ? std::string() : "'" + working + "', ") + "'" + folder + "'";
+    }
+    return beside;
+}
+
+bool ReadModuleFileArgument(int argc, char** argv, char* path, int size, std::string* tried)
 {
     if (argc < 2 || !argv[1])
         return false;
-    return MakeModuleRelativePath(path, GetPushedPath(), argv[1], size);
+    const std::string found = FindModuleFile(argv[1], GetPushedPath(), tried);
+    if (found.empty() || found.size() >= static_cast<size_t>(std::max(size, 0)))
+        return false;
+    std::memcpy(path, found.c_str(), found.size() + 1);
+    return true;
 }
 
 MODULE_SOURCES ReadModuleSources(int argc, char** argv)

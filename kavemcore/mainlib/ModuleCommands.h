@@ -37,10 +37,19 @@ KAVEM_API int LoadCuttingFolder(const char* folder, CUTTING_FILE_LOADER pluginLo
 // none for a missing folder.
 KAVEM_API std::vector<std::string> ModuleFilesOfFolder(const char* folder);
 
-// `LoadCutting` and `LoadINICutting`: the file name (word 1) made full
-// against the top of the script path stack (or the program's folder) into
-// path (size bytes). False when there is no name or it does not fit.
-KAVEM_API bool ReadModuleFileArgument(int argc, char** argv, char* path, int size);
+// A module file or folder a command names: a relative name in the working
+// folder when it is there, else made full against the reference's folder
+// (null: the program's folder); an absolute name as it is. When neither
+// holds it, the second is answered and tried (when given) names both
+// folders ("'/work', '/opt/prog'"); else tried is emptied. Empty when the
+// name is null or too long.
+KAVEM_API std::string FindModuleFile(const char* name, const char* reference, std::string* tried);
+
+// `LoadCutting` and `LoadINICutting`: the file name (word 1) found as
+// FindModuleFile finds it, against the top of the script path stack (or
+// the program's folder), into path (size bytes); tried as there. False
+// when there is no name or it does not fit.
+KAVEM_API bool ReadModuleFileArgument(int argc, char** argv, char* path, int size, std::string* tried = nullptr);
 
 // The words of `LoadExternalPriceList` and `LoadExternalGrading`
 // ("[/file ...] [/folder...] [/update]"), read left to right: "/folder"

@@ -120,6 +120,9 @@ int ShowTaskListCommand(int, char**)
 
 int WaitForFileCommand(int, char** argv)
 {
+    // A file that is not there yet is told: the command waits for it.
+    if (!platform::findExisting(argv[1]))
+        GetPrintFunction()("WaitForFile: %s is not there yet; %s runs once it is.\n", argv[1], argv[2]);
     WaitForFileThenRun(argv[1], argv[2]);
     return 0;
 }

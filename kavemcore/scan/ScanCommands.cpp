@@ -1,6 +1,8 @@
 #include "scan/ScanCommands.h"
 
+#include "Diamond/CuttingRegistry.h"
 #include "mainlib/Console.h"
+#include "mainlib/TerminalOutput.h"
 #include "glue_vc/Text.h"
 #include "glue_vc/Print.h"
 #include "platform/Paths.h"
@@ -62,6 +64,10 @@ int SPDActionCommand(int argc, char** argv)
 
 int CreateSampleDiamondCommand(int argc, char** argv)
 {
+    if (!FindRegistryEntry(nullptr, argv[2], 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS)) {
+        error_printf("CreateSampleDiamond: there is no cutting named %s.\n", argv[2]);
+        return 0;
+    }
     SAMPLE_DIAMOND_REQUEST request;
     request.name = argv[1];
     request.cut = argv[2];

@@ -3,9 +3,11 @@
 // writes that a module cannot take.
 
 #include "PluginTestSupport.h"
+#include "RandomWalk.h"
 
 #include "document/MemoryStream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -146,6 +148,24 @@ TEST_P(EngineLoad, EveryWriteIsRefusedUnchangedOrTaken)
         }
     }
     EXPECT_GT(refused, 0);
+}
+
+// A random walk of 1,000 writes per listed parameter leaves no taken
+// write with a mass of zero or below or no number.
+TEST_P(EngineLoad, ARandomWalkOfWritesLeavesNoStoneWithoutMass)
+{
+    const LoadCase& c = GetParam();
+    LoadCuttingPlugin(Cuttings(c.name).c_str());
+    auto* prototype = dynamic_cast<PLUGIN_CUT*>(FindCuttingModelById(&c.id));
+    ASSERT_NE(prototype, nullptr);
+    const std::vector<int32_t> listed = ListedIds(*prototype);
+    std::vector<int> ids(listed.begin(), listed.end());
+    if (std::find(ids.begin(), ids.end(), DIAMOND_PARAMETER_SIZE) == ids.end())
+        ids.push_back(DIAMOND_PARAMETER_SIZE);
+    const cutwalk::WalkResult walk = cutwalk::WalkParameters(*prototype, ids, 1000, 472);
+    EXPECT_EQ(walk.firstFault, "");
+    EXPECT_GT(walk.taken, 0);
+    EXPECT_GT(walk.refused, 0);
 }
 
 // A cushion model stored with a block of another size (here cutcushion02's

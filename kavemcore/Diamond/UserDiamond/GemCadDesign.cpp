@@ -468,6 +468,19 @@ bool GEMCAD_DESIGN::readText(const std::string& bytes)
     return true;
 }
 
+void GEMCAD_DESIGN::nameLabel(const std::string& name)
+{
+    std::vector<std::string> named;
+    for (std::string& heading : headings_) {
+        if (heading != kLabel) {
+            named.push_back(std::move(heading));
+        } else if (!name.empty() && (named.empty() || named.back() != name)) {
+            named.push_back(name);
+        }
+    }
+    headings_ = std::move(named);
+}
+
 std::string GEMCAD_DESIGN::text() const
 {
     std::string out;

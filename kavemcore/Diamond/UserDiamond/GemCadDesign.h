@@ -65,6 +65,11 @@ public:
 
     std::vector<std::string> headings() const { return headings_; }
     void setHeadings(std::vector<std::string> lines) { headings_ = std::move(lines); }
+    // The label heading a read appends, as the stone's name for an export:
+    // each label becomes the name, or goes where the heading before it is
+    // the name already or there is no name (so that an export read and
+    // exported again gives the same headings).
+    void nameLabel(const std::string& name);
     std::vector<std::string> footnotes() const { return footnotes_; }
     void setFootnotes(std::vector<std::string> lines) { footnotes_ = std::move(lines); }
 

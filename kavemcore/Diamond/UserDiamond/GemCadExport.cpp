@@ -6,6 +6,7 @@
 #include "report/CutKinds.h"
 #include "document/CurrentProject.h"
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -44,11 +45,36 @@ std::string Format(const char* format, double value)
     return buffer;
 }
 
-}  // namespace
-
-std::vector<std::string> BldfBlockLines(const POLYHEDRON* polyhedron, double correctedMass)
+// The shape category a cutting's name tells, by the words of the
+// categories' names (the longer first); 0 for none.
+int CategoryOfCutting(const char* cutting)
 {
-    const int category = RecognizeCutKind(polyhedron);
+    static const struct {
+        const char* word;
+        int category;
+    } kWords[] = {
+        {"square radiant", 17}, {"square emerald", 20}, {"square baget", 20}, {"square step", 20},
+        {"triangle", 14},       {"princess", 2},        {"brilliant", 1},     {"round", 1},
+        {"oval", 4},            {"marquis", 5},         {"pear", 6},          {"emerald", 9},
+        {"baguette", 9},        {"baget", 9},           {"step", 9},          {"radiant", 15},
+        {"cushion", 16},
+    };
+    std::string name = cutting ? cutting : "";
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& w : kWords)
+        if (name.find(w.word) != std::string::npos)
+            return w.category;
+    return 0;
+}
+
+// The block's lines; where the classifier knows no category or classes,
+// the category the cutting gives (else the stone's stored one) and the
+// stone's own crown and pavilion sides.
+std::vector<std::string> BlockLines(const POLYHEDRON* polyhedron, double correctedMass, const USERDIAMOND* stone,
+                                    int cuttingCategory)
+{
+    int category = RecognizeCutKind(polyhedron);
     int pavilion = 0;
     int crown = 0;
     if (polyhedron && polyhedron->sideCount > 0) {
@@ -58,6 +84,14 @@ std::vector<std::string> BldfBlockLines(const POLYHEDRON* polyhedron, double cor
             pavilion += IsPavilionClass(c & 0xFF) ? 1 : 0;
             crown += IsCrownClass(c & 0xFF) ? 1 : 0;
         }
+    }
+    if (category == 0)
+        category = cuttingCategory;
+    if (category == 0 && stone && stone->stone().hasCuttingType)
+        category = stone->stone().cuttingType;
+    if (pavilion == 0 && crown == 0 && stone) {
+        pavilion = static_cast<int>(stone->stone().pavilionSides.size());
+        crown = static_cast<int>(stone->stone().crownSides.size());
     }
     return {
         "BLDF Brenlow Extension Data Format 1.0",
@@ -70,22 +104,37 @@ std::vector<std::string> BldfBlockLines(const POLYHEDRON* polyhedron, double cor
     };
 }
 
-bool FormatBldfBlock(const char* path, const CONFORM* placement, const POLYHEDRON* polyhedron, double correctedMass)
+// The design of the polyhedron's stone with the block; cutting names the
+// stone's cutting (null: none).
+bool WriteBldfDesign(const char* path, const CONFORM* placement, const POLYHEDRON* polyhedron, double correctedMass,
+                     const char* cutting)
 {
     USERDIAMOND stone;
-    if (polyhedron) {
-        stone.setFromPolyhedron(polyhedron, nullptr, false, true, false);
-    }
+    const bool made = polyhedron && stone.setFromPolyhedron(polyhedron, nullptr, false, true, false);
     GEMCAD_DESIGN design;
-    design.setHeadings(BldfBlockLines(&stone, correctedMass));
+    design.setHeadings(BlockLines(&stone, correctedMass, made ? &stone : nullptr, CategoryOfCutting(cutting)));
     design.setTiersFromPolyhedron(&stone, nullptr, placement);
     return design.write(path);
+}
+
+}  // namespace
+
+std::vector<std::string> BldfBlockLines(const POLYHEDRON* polyhedron, double correctedMass)
+{
+    return BlockLines(polyhedron, correctedMass, nullptr, 0);
+}
+
+bool FormatBldfBlock(const char* path, const CONFORM* placement, const POLYHEDRON* polyhedron, double correctedMass)
+{
+    return WriteBldfDesign(path, placement, polyhedron, correctedMass, nullptr);
 }
 
 bool USERDIAMOND::writeGemCad(const char* path, const CONFORM* placement) const
 {
     GEMCAD_DESIGN design = stone().design;
     design.setTiersFromPolyhedron(this, &sideNames(), placement);
+    const char* name = const_cast<USERDIAMOND*>(this)->cuttingName();
+    design.nameLabel(name ? name : "");
     return design.write(path);
 }
 
@@ -116,8 +165,10 @@ bool WriteModelGemCad(const char* path, DIAMOND_PRICE* model)
         }
         if (own) {
             design.setTiersFromPolyhedron(shown.get(), &names, nullptr);
+            const char* name = shown->cuttingName();
+            design.nameLabel(name ? name : "");
             return design.write(path);
         }
     }
-    return FormatBldfBlock(path, nullptr, shown.get(), shown->mass());
+    return WriteBldfDesign(path, nullptr, shown.get(), shown->mass(), shown->cuttingName());
 }

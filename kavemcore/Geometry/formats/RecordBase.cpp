@@ -139,6 +139,9 @@ bool RECORD_BASE_STREAM::open(SEEKABLE_READ_STREAM& stream)
 {
     if (attach(stream) && !layoutTagMatches())
         bind(&stream);
+    // On the first data record; none is current when the file has none.
+    if (open_)
+        next();
     return open_;
 }
 

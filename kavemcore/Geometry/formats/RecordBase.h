@@ -86,7 +86,8 @@ class RECORD_BASE_STREAM : public RECORD_BASE_CURSOR {
 public:
     // Binds the stream; open when its first 8 bytes are the magic.
     bool attach(SEEKABLE_READ_STREAM& stream);
-    // attach, then record 0 must be the layout tag; else not open.
+    // attach, then record 0 must be the layout tag; else not open. Open,
+    // it is on the first data record, or on none when there is none.
     bool open(SEEKABLE_READ_STREAM& stream);
     // Clears the set and hands it every record from the current one to the
     // first whose flag bit 0 is clear, or to the last of the file. False

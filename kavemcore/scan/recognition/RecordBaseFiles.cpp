@@ -109,16 +109,22 @@ bool ReadPolyhedImage(const std::vector<uint8_t>& image, FACE_SET& faces)
     return ReadPolyhedFile(stream, faces, nullptr);
 }
 
-// Whether the model's face set gives a model again. A damaged image can
-// give a model with a side that lost its loop: it is no valid stone, and
-// its next save could not be read back.
+// Whether the model's face set gives a model again, and that one the same
+// face set. A damaged image can give a model with a side that lost its
+// loop, or with a side plane the conversion recomputes (a normal of zero):
+// it is no valid stone, and its save would not read back as itself.
 bool ConvertsBack(const POLYHEDRON& model)
 {
     FACE_SET faces;
     PolyhedronToFaceSet(model, faces);
     POLYHEDRON* again = FaceSetToPolyhedron(faces);
+    if (!again)
+        return false;
+    FACE_SET back;
+    PolyhedronToFaceSet(*again, back);
     DeletePolyhedron(again);
-    return again != nullptr;
+    std::vector<uint8_t> first, second;
+    return PolyhedImage(faces, first) && PolyhedImage(back, second) && first == second;
 }
 
 // The whole file through a temporary file and a rename.

@@ -9,10 +9,13 @@
 #include "platform/Paths.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/diamond/PriceLists.h"
+#include "appraise/AppraiserRegistry.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -246,6 +249,23 @@ void ChoosePriceFile(void* file)
 
 CommandBinding gCrystalPriceTableBindings("loadPriceList", &LoadPriceListCommand);
 
+// `SetPriceList` of a list `loadPriceList` loaded: its file becomes the
+// crystal price file, as the price list menu makes it.
+bool ChooseLoadedPriceList(const char* name)
+{
+    for (const LOADED_PRICE_LIST& list : LoadedLists())
+        if (StrCompareNoCase(list.name.c_str(), name) == 0) {
+            const std::string file = list.file;
+            ChoosePriceFile(const_cast<char*>(file.c_str()));
+            return true;
+        }
+    return false;
+}
+
+struct NAMED_PRICE_LIST_INSTALLER {
+    NAMED_PRICE_LIST_INSTALLER() { InstallNamedPriceListHook(&ChooseLoadedPriceList); }
+} gNamedPriceListInstaller;
+
 }  // namespace
 
 PRICE_TABLE_NODE::PRICE_TABLE_NODE(PRICE_TABLE_NODE* parentNode, PRICE_NAME_LIST nameList)
@@ -304,7 +324,7 @@ PRICE_ENTRY* PriceEntryAt(PRICE_TABLE_NODE* table, int form, int group, int colo
     return static_cast<PRICE_ENTRY*>(node);
 }
 
-bool ApplyPriceLine(PRICE_TABLE_NODE* table, const char* line)
+bool ApplyPriceLine(PRICE_TABLE_NODE* table, const char* line, std::string* refused)
 {
     if (!table || !line)
         return false;
@@ -317,7 +337,20 @@ bool ApplyPriceLine(PRICE_TABLE_NODE* table, const char* line)
         return false;
     at += codeLength;
     double price = 0;
-    at += ParseNumber(&price, at);
+    const int priceLength = ParseNumber(&price, at);
+    // A price is a number from 0 to what a float holds.
+    if (priceLength == 0 || !std::isfinite(price) || price < 0 || price > std::numeric_limits<float>::max()) {
+        if (refused) {
+            const char* word = SkipBlanks(at);
+            const char* end = word;
+            while (*end && *end != ' ' && *end != '\t')
+                ++end;
+            *refused = "the price " + std::string(word, end) + " is no price from 0 to " +
+                       std::to_string(std::numeric_limits<float>::max());
+        }
+        return false;
+    }
+    at += priceLength;
 
     const int form = SearchName(table->names, at);
     if (form < 0)
@@ -379,8 +412,9 @@ PRICE_TABLE_NODE* ReadPriceTable(const char* path, int reset)
         if (line.size() > kMostLineCharacters)
             GetErrorPrintFunction()("%s, line %i: longer than %i characters, skipped\n", path, number,
                                     static_cast<int>(kMostLineCharacters));
-        else if (!line.empty())
-            ApplyPriceLine(gTable, line.c_str());
+        else if (std::string refused; !line.empty() && !ApplyPriceLine(gTable, line.c_str(), &refused) &&
+                                      !refused.empty())
+            GetErrorPrintFunction()("%s, line %i: %s, skipped\n", path, number, refused.c_str());
     }
     return gTable;
 }

@@ -88,8 +88,10 @@ KAVEM_API void FreePriceTable(PRICE_TABLE_NODE* table);
 
 // One line of a price file: "code price form [-] group [-] colour size".
 // Answers true when it named a leaf and set it; a line that does not parse
-// changes nothing, and so does a line longer than 79 characters.
-KAVEM_API bool ApplyPriceLine(PRICE_TABLE_NODE* table, const char* line);
+// changes nothing, and so does a line longer than 79 characters. A price
+// that is no number, below zero or past a float's range changes nothing
+// either; refused then says why (null: not told).
+KAVEM_API bool ApplyPriceLine(PRICE_TABLE_NODE* table, const char* line, std::string* refused = nullptr);
 
 // The four indexes of the leaf whose code is nearest to target (a later
 // leaf only when strictly nearer; an exact match ends the walk); false,

@@ -71,6 +71,24 @@ std::string FirstWord(const char* text)
     return first;
 }
 
+// The name typed into the name field: all of it less the blanks around it
+// ("dir with space/Abs One.mmd" is one name), or the quoted word of a text
+// that starts with a quote.
+std::string TypedName(const char* text)
+{
+    if (!text)
+        return {};
+    std::string name = text;
+    const size_t first = name.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    name.erase(0, first);
+    if (name[0] == '"')
+        return FirstWord(name.c_str());
+    name.erase(name.find_last_not_of(" \t") + 1);
+    return name;
+}
+
 bool HasBlankOrControl(const char* text)
 {
     for (const char* p = text; *p; ++p)
@@ -203,7 +221,7 @@ int OkClicked(void* argument)
         return 0;
     }
     // Folder mode: a named sub-folder is entered first.
-    const std::string part = FirstWord(b->nameField->getValue().c_str());
+    const std::string part = TypedName(b->nameField->getValue().c_str());
     FIND_RECORD record;
     if (IsPlainName(part) && GetFileInfo(&record, JoinStored(b->folder.getPath(), part).c_str(), DIRECTORY_IS_FOLDER))
         b->changeFolder(part.c_str());
@@ -639,7 +657,7 @@ void OverwriteClosed(void* argument)
 
 void FILE_BROWSER::enterAction()
 {
-    const std::string part = FirstWord(nameField->getValue().c_str());
+    const std::string part = TypedName(nameField->getValue().c_str());
     if (part.empty())
         return;
     if (part.find_first_of("*?") != std::string::npos) {

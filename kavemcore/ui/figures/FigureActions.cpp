@@ -10,6 +10,7 @@
 #include "document/PolyhedronTools.h"
 #include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
+#include "mainlib/Workspace.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/figures/StateUpdates.h"
 #include "ui/desktop/UndoHistories.h"

@@ -1,6 +1,7 @@
 #include "ui/figures/FigurePanelInstall.h"
 
 #include "document/Figures.h"
+#include "document/Project.h"
 #include "mainlib/ScreenOutput.h"
 #include "ui/desktop/MinimisedIcons.h"
 #include "ui/figures/Correctors.h"

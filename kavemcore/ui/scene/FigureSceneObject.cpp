@@ -33,6 +33,7 @@
 #include "ui/figures/LayerTools.h"
 #include "ui/figures/OutsidePanel.h"
 #include "ui/diamond/CuttingMenus.h"
+#include "ui/diamond/GeneralDiamondPanel.h"
 #include "ui/scene/WindowRows.h"
 #include "document/GroupDefect.h"
 #include "document/DiamondPrice.h"
@@ -1230,10 +1231,16 @@ int ReportMenuService(OBJECT*, MENU*, const char*, int, int)
     return 0;
 }
 
-void PolishExportImportItems(MENU* menu, OBJECT*)
+void PolishExportImportItems(MENU* menu, OBJECT* figure)
 {
     if (!menu)
         return;
+    // A diamond's items are those of its panel menu: enabled where it has
+    // a stone.
+    if (figure && figure->getType() == DIAMOND_ENTRY_TYPE) {
+        AddPolishedDiamondItems(menu, static_cast<DIAMOND_ENTRY*>(figure));
+        return;
+    }
     menu->addItem(nullptr, nullptr, "Polish Diamond Export...", MENU_ITEM_DISABLED);
     menu->addItem(nullptr, nullptr, "Polish Diamond Import...", MENU_ITEM_DISABLED);
 }

@@ -233,8 +233,8 @@ KAVEM_API std::string FigureMotorItemText(const char* text, const MotorTargetLis
 // ...) for the figure, one item per report added to the menu (only counted
 // without one). No report templates are installed here: 0, nothing added.
 KAVEM_API int ReportMenuService(OBJECT* figure, MENU* menu, const char* kind, int flagA, int flagB);
-// "Polish Diamond Export..." and "Polish Diamond Import...", disabled while
-// no polish exchange is installed.
+// "Polish Diamond Export..." and "Polish Diamond Import...": a diamond's
+// as its panel menu gives them, disabled for any other figure.
 KAVEM_API void PolishExportImportItems(MENU* menu, OBJECT* figure);
 // The figure the last panel menu was built for (empty once it is gone).
 KAVEM_API OBJECT_REF& MenuFigureRef();

@@ -23,7 +23,9 @@
 #include "ui/toolkit/WorkspaceActions.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -509,9 +511,9 @@ int WINDOW_CONTROL::scrollBy(int dy)
 {
     if (!rowContainer)
         return 0;
-    if (listTop + dy > containerTop())
+    if (int64_t(listTop) + dy > containerTop())
         return 0;
-    if (dy < 0 && listBottom + dy < containerBottom())
+    if (dy < 0 && int64_t(listBottom) + dy < containerBottom())
         return 0;
     listTop += dy;
     listBottom += dy;
@@ -670,7 +672,10 @@ void WINDOW_CONTROL::read(STREAM& stream)
             row->activeButton->click();
         row->setState(r.pair, r.state);
     }
-    scrollBy(storedBottom - listBottom);
+    // A stored bottom no scroll reaches (INT_MIN, say) leaves the rows as laid out.
+    const int64_t shift = int64_t(storedBottom) - listBottom;
+    if (shift >= std::numeric_limits<int>::min() && shift <= std::numeric_limits<int>::max())
+        scrollBy(static_cast<int>(shift));
 }
 
 void WINDOW_CONTROL::awake()

@@ -258,7 +258,7 @@ TEST_F(AlgorithmListTest, TheStandardSetIsPoolThenAllInOne)
     EXPECT_FALSE(list.isModified());
 }
 
-TEST_F(AlgorithmListTest, TheCommandActivatesByNameWithoutCaseAndIsQuietOtherwise)
+TEST_F(AlgorithmListTest, TheCommandActivatesByNameWithoutCaseAndTellsAnUnknownName)
 {
     CurrentAlgorithmList().createStandard();
     const CONSOLE_COMMAND* command = FindConsoleCommand("MPAlgorithm");
@@ -271,7 +271,9 @@ TEST_F(AlgorithmListTest, TheCommandActivatesByNameWithoutCaseAndIsQuietOtherwis
     TerminalLines();
     RunCommandLine("MPAlgorithm Nothing", 0);
     EXPECT_EQ(CurrentAlgorithmList().activeIndex(), 1);
-    EXPECT_TRUE(TerminalLines().empty());
+    const std::vector<std::string> lines = TerminalLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "MPAlgorithm: there is no algorithm named Nothing.\n");
 }
 
 TEST_F(AlgorithmListTest, NamesOfAlgorithmsAndOfTheirEnabledMethods)

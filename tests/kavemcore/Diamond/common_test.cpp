@@ -3,6 +3,7 @@
 // infinity refused without harm.
 
 #include "BuiltinCutChecks.h"
+#include "RandomWalk.h"
 #include "Diamond/BaguetteCut.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/BuiltinCut.h"
@@ -204,6 +205,61 @@ TEST(EveryBuiltinCut, AWriteThatLeavesNoValidStoneIsRefusedAndTheStoneKept)
         }
         EXPECT_GT(refused, 0);
         EXPECT_GT(taken, 0);
+    }
+}
+
+// Writes that would leave a stone of no mass, or of a mass that is no
+// number, are refused with one line and the stone as it was.
+TEST(EveryBuiltinCut, AWriteThatWouldLeaveNoMassIsRefusedWithOneLine)
+{
+    struct Case {
+        const char* name;
+        std::function<DIAMOND_PRICE*()> make;
+        int id;
+        double value;
+    };
+    const Case cases[] = {
+        {"Baguette", [] { return new BAGUETTE_CUT(); }, 37, -0.5},
+        {"Baguette", [] { return new BAGUETTE_CUT(); }, DIAMOND_PARAMETER_SIZE, 1e300},
+        {"Brilliant", [] { return new BRILLIANT_CUT(); }, DIAMOND_PARAMETER_SIZE, 1e300},
+        {"Heart", [] { return new HEART_CUT(); }, DIAMOND_PARAMETER_SIZE, 1e200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " id " + std::to_string(c.id));
+        std::unique_ptr<DIAMOND_PRICE> prototype(c.make());
+        std::unique_ptr<DIAMOND_PRICE> model(prototype->cloneSelf());
+        const std::vector<unsigned char> before = RecordBytes(*model);
+        cutwalk::CountedLines lines;
+        EXPECT_EQ(model->setValue(c.id, &c.value), 0);
+        EXPECT_EQ(lines.count(), 1);
+        EXPECT_NE(cutwalk::CountedLines::last().find("refused"), std::string::npos) << cutwalk::CountedLines::last();
+        EXPECT_EQ(RecordBytes(*model), before);
+        model->recalculate();
+        EXPECT_GT(model->mass(), 0);
+    }
+}
+
+// A random walk of 1,000 writes per parameter on every built-in cut
+// leaves no taken write with a mass of zero or below or no number.
+TEST(EveryBuiltinCut, ARandomWalkOfWritesLeavesNoStoneWithoutMass)
+{
+    std::vector<CutCase> cuts = Cases();
+    cuts.push_back({"Brilliant", [] { return new BRILLIANT_CUT(); }, false});
+    cuts.push_back({"Brilliant2", [] { return new BRILLIANT_CUT2(); }, false});
+    unsigned seed = 472;
+    for (const CutCase& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        std::unique_ptr<DIAMOND_PRICE> prototype(cut.make());
+        std::vector<int> ids;
+        for (int id = 1; id < 512; ++id) {
+            double v = 0;
+            if (prototype->getValue(id, &v))
+                ids.push_back(id);
+        }
+        const cutwalk::WalkResult walk = cutwalk::WalkParameters(*prototype, ids, 1000, seed++);
+        EXPECT_EQ(walk.firstFault, "");
+        EXPECT_GT(walk.taken, 0);
+        EXPECT_GT(walk.refused, 0);
     }
 }
 

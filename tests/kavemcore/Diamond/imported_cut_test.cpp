@@ -3,6 +3,7 @@
 
 #include "Diamond/ImportedCut.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
+#include "RandomWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,24 @@ TEST(ImportedCut, AltDiameterSetsTheGirdleRatioOverTheSize)
     Set(*cut, 32, 7.0);
     EXPECT_DOUBLE_EQ(Value(*cut, 10), 7.0 / 6.5);
     EXPECT_DOUBLE_EQ(Value(*cut, 32), 7.0);
+}
+
+// A size of zero or below, or one whose mass is no number, is refused
+// with one line and the size kept.
+TEST(ImportedCut, ASizeThatLeavesNoStoneIsRefusedWithOneLine)
+{
+    CutPtr cut = NewCut(6.5);
+    for (const double size : {0.0, -1.0, 1e300}) {
+        SCOPED_TRACE(size);
+        cutwalk::CountedLines lines;
+        EXPECT_EQ(cut->setValue(1, &size), 0);
+        EXPECT_EQ(lines.count(), 1);
+        EXPECT_NE(cutwalk::CountedLines::last().find("refused"), std::string::npos) << cutwalk::CountedLines::last();
+        EXPECT_DOUBLE_EQ(Value(*cut, 1), 6.5);
+    }
+    const double fair = 7.0;
+    EXPECT_EQ(cut->setValue(1, &fair), 1);
+    EXPECT_DOUBLE_EQ(Value(*cut, 1), 7.0);
 }
 
 TEST(ImportedCut, VariantCacheReusesPrototypesAndReleasesThemWhenSwitchedOff)

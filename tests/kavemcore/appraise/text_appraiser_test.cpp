@@ -248,6 +248,41 @@ TEST_F(TextAppraiserTest, ReadingErrorsStopWhereTheyHappen)
     }
 }
 
+// A cell reads as the number it is in any notation; one that is no whole
+// number, or has more after its number, is refused with its line and no
+// appraiser is made.
+TEST_F(TextAppraiserTest, CellsReadAsTheNumbersTheyAre)
+{
+    const std::string text = kOneBlock;
+    const std::string cell = "\t10\n";
+    ASSERT_NE(text.find(cell), std::string::npos);
+    struct Case {
+        const char* cell;
+        double perCarat;  // 0: refused
+    };
+    const Case cases[] = {{"12.5e2", 125000}, {"1250.0", 125000}, {"+7", 700},
+                          {"57061.153", 0}, {"12abc", 0}, {"3e10", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        Clear();
+        MakeBuiltInAppraiser();
+        std::string changed = text;
+        changed.replace(changed.find(cell), cell.size(), std::string("\t") + c.cell + "\n");
+        dtest::PrintCapture capture;
+        EXPECT_EQ(ReadTextAppraisers(changed), c.perCarat > 0 ? 1 : 0);
+        if (c.perCarat == 0) {
+            EXPECT_EQ(capture.text(), std::string("Error in line \t") + c.cell + "\n");
+            EXPECT_STREQ(CurrentDiamondAppraiser()->name(), MakeBuiltInAppraiser()->name());
+            continue;
+        }
+        EXPECT_EQ(capture.text(), "");
+        GradedModel d("Cube", 1.0);
+        CurrentDiamondAppraiser()->setGradeValue(1, GRADE_COLOUR, &d);
+        CurrentDiamondAppraiser()->setGradeValue(1, GRADE_CLARITY, &d);
+        EXPECT_DOUBLE_EQ(CurrentDiamondAppraiser()->pricePerCarat(&d), c.perCarat);
+    }
+}
+
 TEST_F(TextAppraiserTest, HalfReadAppraiserIsDroppedAndTheWholeOnesStay)
 {
     MakeBuiltInAppraiser();

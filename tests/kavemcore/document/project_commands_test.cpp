@@ -5,6 +5,12 @@
 
 #include "mainlib/EngineError.h"
 #include "ui/desktop/ProjectState.h"
+#include "document/FigureTypes.h"
+#include "document/Figures.h"
+#include "document/Project.h"
+#include "CubePolyhedron.h"
+
+#include <algorithm>
 
 #include <filesystem>
 
@@ -86,6 +92,37 @@ TEST_F(ProjectCommands, LoadReplacesButSlashAAdds)
     Run("load " + path);
     EXPECT_EQ(PieceValues(), (std::vector<int>{1}));
     EXPECT_EQ(loadedEvents, 3);
+}
+
+// A project loaded into another with /a keeps fragment names unique: a
+// loaded fragment whose name is taken gets the next number; a whole load
+// keeps the names as stored.
+TEST_F(ProjectCommands, MergedLoadsKeepFragmentNamesUnique)
+{
+    RegisterFigureTypes();
+    auto* fragment = new POLYHEDRON_ENTRY(vt_test::MakeCube());
+    fragment->setName("Fragment 0");
+    LinkObjects(&FiguresRoot, fragment);
+    const std::string path = save("fragments.mmd");
+    const auto names = [] {
+        std::vector<std::string> out;
+        LINK_LOCK lock;
+        for (OBJECT_LINK* l = FiguresRoot.firstLink(); l; l = l->next())
+            if (OBJECT* t = l->target(); t && t->getType() == POLYHEDRON_ENTRY_TYPE)
+                out.push_back(t->getName());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    Run("load " + path);
+    ASSERT_EQ(names(), (std::vector<std::string>{"Fragment 0"}));
+    Run("load " + path + " /a");
+    Run("load " + path + " /a");
+    std::vector<std::string> merged = names();
+    ASSERT_EQ(merged.size(), 3u);
+    EXPECT_EQ(std::adjacent_find(merged.begin(), merged.end()), merged.end()) << merged[0] << merged[1] << merged[2];
+    EXPECT_EQ(merged[0], "Fragment 0");
+    Run("load " + path);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Fragment 0"}));
 }
 
 TEST_F(ProjectCommands, NamesComeFromAValueListWithDashP)

@@ -102,7 +102,7 @@ TEST_F(CommandTest, RefractShowsSetsAndRefusesTheIndex)
     EXPECT_EQ((std::vector<loop_test::Line>{{"Refract value is 2.423.", TERMINAL_COLOUR_TEXT},
                                             {"Could not set 0 refract value.", TERMINAL_COLOUR_ERROR},
                                             {"Set refract value 1.5.", TERMINAL_COLOUR_TEXT},
-                                            {"Could not set 1e-06 refract value.", TERMINAL_COLOUR_ERROR}}),
+                                            {"Could not set 0.000001 refract value.", TERMINAL_COLOUR_ERROR}}),
               Lines());
     EXPECT_EQ(GetRefractiveIndex(), 1.5);
 }

@@ -8,11 +8,16 @@
 
 #include "mainlib/Console.h"
 #include "mainlib/ModuleCommands.h"
+#include "mainlib/FolderObjects.h"
+#include "mainlib/Workspace.h"
+#include "Diamond/AlgorithmList.h"
+#include "scan/ScanCommands.h"
 #include "mainlib/ValueLists.h"
 #include "mainlib/Events.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,6 +236,103 @@ TEST_F(ModuleWordsTest, ModuleFileNamesResolveAgainstTheScriptPath)
 
     Words none({});
     EXPECT_FALSE(ReadModuleFileArgument(none.argc(), none.argv(), path, sizeof path));
+}
+
+// The working folder for a scope, put back after.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& folder) : old_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(old_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path old_;
+};
+
+// A relative module name is looked for in the working folder first; one
+// found nowhere is answered beside the script or the program, and the
+// commands name every folder they tried.
+TEST_F(ModuleWordsTest, RelativeModuleNamesLookInTheWorkingFolderFirst)
+{
+    ProgramFolder program;
+    TempFolder work;
+    const std::string here = work.write("SRB.ini", "[x]\n");
+    program.write("Beside.so", "");
+    WorkingFolder in(work.path());
+    std::string tried = "stale";
+    EXPECT_EQ(FindModuleFile("./SRB.ini", nullptr, &tried), work.path() + "/SRB.ini");
+    EXPECT_EQ(tried, "");
+    EXPECT_EQ(FindModuleFile("Beside.so", nullptr, &tried), program.beside("Beside.so"));
+    EXPECT_EQ(tried, "");
+    EXPECT_EQ(FindModuleFile("none.so", nullptr, &tried), program.beside("none.so"));
+    EXPECT_EQ(tried, "'" + work.path() + "', '" + program.path() + "'");
+    EXPECT_EQ(FindModuleFile("/opt/x.so", nullptr, &tried), "/opt/x.so");
+    EXPECT_EQ(tried, "");
+
+    char path[1024];
+    Words relative({"./SRB.ini"});
+    ASSERT_TRUE(ReadModuleFileArgument(relative.argc(), relative.argv(), path, sizeof path));
+    EXPECT_EQ(std::string(path), work.path() + "/SRB.ini");
+
+    // Each command's line names both folders for a name found in neither.
+    for (const char* line : {"LoadCutting nosuch.so", "LoadINICutting ./nosuch.ini",
+                             "LoadExternalPriceList /file nosuch.so", "LoadExternalPriceList /folder NoSuchFolder"}) {
+        SCOPED_TRACE(line);
+        const size_t before = loop_test::TerminalTexts().size();
+        RunCommandLine(line, 0);
+        std::vector<std::string> texts = loop_test::TerminalTexts();
+        texts.erase(texts.begin(), texts.begin() + static_cast<long>(before));
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find("(folders tried: '" + work.path() + "', '" + program.path() + "')"),
+                  std::string::npos)
+            << texts[0];
+    }
+}
+
+// Commands that cannot do what they are asked each say why in one line,
+// and leave what they would change as it was.
+TEST_F(ModuleWordsTest, CommandsThatCannotDoTheirWorkSayWhy)
+{
+    TempFolder work;
+    const std::string later = work.file("later.txt");
+    const double index = GetRefractiveIndex();
+    const int samples = GetSampleDiamondCount();
+    const int algorithm = CurrentAlgorithmList().activeIndex();
+    struct Case {
+        std::string line;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"SetLanguage Klingon", "SetLanguage: there are no Klingon messages; the Russian ones are used."},
+        {"setdisk Q:", "setdisk: Q: is a drive name, which this system has not; passed over."},
+        {"CreateSampleDiamond x NoSuchCut", "CreateSampleDiamond: there is no cutting named NoSuchCut."},
+        {"WaitForFile " + later + " \"echo done\"",
+         "WaitForFile: " + later + " is not there yet; echo done runs once it is."},
+        {"ReservedMemory 1e400", "ReservedMemory: 1e400 is no number of megabytes."},
+        {"MPAlgorithm NoSuch", "MPAlgorithm: there is no algorithm named NoSuch."},
+        {"refract 1e400", "Could not set 1e400 refract value."},
+        {"refract 1.5x", "Could not set 1.5x refract value."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const size_t before = loop_test::TerminalTexts().size();
+        RunCommandLine(c.line.c_str(), 0);
+        std::vector<std::string> texts = loop_test::TerminalTexts();
+        texts.erase(texts.begin(), texts.begin() + static_cast<long>(before));
+        EXPECT_EQ(texts, std::vector<std::string>{c.said});
+    }
+    EXPECT_EQ(GetRefractiveIndex(), index);
+    EXPECT_EQ(GetSampleDiamondCount(), samples);
+    EXPECT_EQ(CurrentAlgorithmList().activeIndex(), algorithm);
+    for (char* const* p = GetDiskList(); p && *p; ++p)
+        EXPECT_STRNE(*p, "Q:");
+    // The waiting thread ends once its file is there.
+    work.write("later.txt", "");
+    RunCommandLine("SetLanguage English", 0);
 }
 
 // ---- Appraiser selection -------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include "document/ReportData.h"
 #include "scan/ReportModule.h"
 #include "scan/ScanCommands.h"
+#include "appraise/BuiltinCuttings.h"
+#include "Diamond/CuttingRegistry.h"
 #include "mainlib/ProcessTexts.h"
 #include "mainlib/Timers.h"
 
@@ -130,16 +132,21 @@ TEST_F(StationTest, SPDActionCompareSavesThenCompares)
 
 TEST_F(StationTest, CreateSampleDiamondQueuesRequests)
 {
-    Run("CreateSampleDiamond First Round 0.5 \"57.5\"");
+    RegisterBuiltinCuttings(true);
+    Run("CreateSampleDiamond First Brilliant 0.5 \"57.5\"");
     Run("CreateSampleDiamond Second Oval");
     Run("CreateSampleDiamond Third");
-    EXPECT_EQ((std::vector<std::string>{"Invalid parameters"}), Output());
+    // A cut no cutting is named after is told and not queued.
+    Run("CreateSampleDiamond Fourth NoSuchCut");
+    DestroyAllCuttings();
+    EXPECT_EQ((std::vector<std::string>{"Invalid parameters", "CreateSampleDiamond: there is no cutting named NoSuchCut."}),
+              Output());
     ASSERT_EQ(2, GetSampleDiamondCount());
 
     SAMPLE_DIAMOND_REQUEST r;
     ASSERT_TRUE(TakeSampleDiamond(&r));
     EXPECT_EQ("First", r.name);
-    EXPECT_EQ("Round", r.cut);
+    EXPECT_EQ("Brilliant", r.cut);
     EXPECT_EQ((std::vector<std::string>{"0.5", "57.5"}), r.parameters);
     ASSERT_TRUE(TakeSampleDiamond(&r));
     EXPECT_EQ("Second", r.name);

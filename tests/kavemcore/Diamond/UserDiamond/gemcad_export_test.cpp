@@ -120,8 +120,19 @@ TEST_F(GemCadExport, UserDiamondWritesItsOwnDesign)
     ASSERT_TRUE(back.read(path.c_str()));
     EXPECT_EQ(back.gear(), 96);
     EXPECT_EQ(back.symmetry(), 4);
-    ASSERT_FALSE(back.headings().empty());
-    EXPECT_EQ(back.headings()[0], "my cut");
+    // The label heading is written as the stone's name, and an export read
+    // and exported again is the same file.
+    EXPECT_EQ(Records(path, 'H'), (std::vector<std::string>{"my cut", stone.cuttingName()}));
+    const std::string again = folder_.file("again.asc");
+    USERDIAMOND reread;
+    {
+        std::unique_ptr<POLYHEDRON> p(back.makePolyhedron());
+        ASSERT_TRUE(reread.setFromPolyhedron(p.get(), &back, true, false, false));
+        reread.setCuttingName(stone.cuttingName());
+        reread.recalculate();
+    }
+    ASSERT_TRUE(reread.writeGemCad(again.c_str(), nullptr));
+    EXPECT_EQ(Records(again, 'H'), Records(path, 'H'));
     size_t facets = 0;
     for (const GEMCAD_TIER& t : back.tiers()) {
         facets += t.facets.size();
@@ -363,14 +374,21 @@ TEST_F(GemCadExport, ModelsWriteTheirOwnDesignOrTheirGeometry)
     const std::unique_ptr<DIAMOND_PRICE> cut(imported->cloneSelf());
     const std::string path = folder_.file("imported.asc");
     ASSERT_TRUE(WriteModelGemCad(path.c_str(), cut.get()));
-    EXPECT_EQ(Records(path, 'H'), design.headings());
+    // The label a read appended is written as the stone's name.
+    EXPECT_EQ(Records(path, 'H'), (std::vector<std::string>{"pointed", cut->cuttingName()}));
     const std::vector<std::string> tiers = Records(path, 'a');
     ASSERT_EQ(tiers.size(), 3u);
     EXPECT_NE(tiers[0].find(" G crown first"), std::string::npos) << tiers[0];
 
     BRILLIANT_CUT2 brilliant;
     ASSERT_TRUE(WriteModelGemCad(path.c_str(), &brilliant));
-    EXPECT_EQ(Records(path, 'H').size(), 7u);
+    // The block tells the stone: a round brilliant, its crown and pavilion
+    // facets counted.
+    const std::vector<std::string> block = Records(path, 'H');
+    ASSERT_EQ(block.size(), 7u);
+    EXPECT_EQ(block[4], "BLDF ShapeCategory=RBC");
+    EXPECT_EQ(block[5], "BLDF Pavilion=24");
+    EXPECT_EQ(block[6], "BLDF Crown=33");
     EXPECT_FALSE(WriteModelGemCad(path.c_str(), nullptr));
     EXPECT_FALSE(WriteModelGemCad(folder_.file("missing/x.asc").c_str(), &brilliant));
 }

@@ -219,6 +219,27 @@ TEST(RecordBaseReader, ForEachStopsAfterRecordWithoutMoreFlag)
     EXPECT_FALSE(third.forEach(log));
 }
 
+TEST(RecordBaseReader, OpenStepsOntoTheFirstDataRecord)
+{
+    // Without isOpen, forEach starts at the first data record, never at
+    // the layout tag.
+    MemoryFile file(kHead + DataRecord(10, 1, "a") + DataRecord(11, 0, "bb"));
+    RECORD_BASE_STREAM reader;
+    ASSERT_TRUE(reader.open(*file.stream));
+    EXPECT_EQ(reader.recordSize(), 9u);
+    KindLog log;
+    EXPECT_TRUE(reader.forEach(log));
+    EXPECT_EQ(log.kinds, (std::vector<uint32_t>{10, 11}));
+
+    // A base of the tag alone opens with no record current.
+    MemoryFile tagOnly(kHead);
+    RECORD_BASE_STREAM empty;
+    ASSERT_TRUE(empty.open(*tagOnly.stream));
+    EXPECT_EQ(empty.recordSize(), 0u);
+    EXPECT_FALSE(empty.forEach(log));
+    EXPECT_TRUE(log.kinds.empty());
+}
+
 TEST(RecordBaseReader, HostileSizesEndTheChain)
 {
     // A size that would wrap a 32-bit offset back to record 1, and one that

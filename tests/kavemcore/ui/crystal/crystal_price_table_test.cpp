@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <string>
 
 namespace crystal_price_table_test {
@@ -376,6 +377,50 @@ TEST(LoadPriceList, TheCommandAppendsItsFileAndNameTheNameDefaultingToTheFile)
     EXPECT_EQ(plain, LoadedPriceListName(1));
     EXPECT_EQ(nullptr, LoadedPriceListName(2));
     EXPECT_EQ(nullptr, LoadedPriceListFile(-1));
+
+    // SetPriceList names a loaded list: its file becomes the crystal price
+    // file, read for the file's users.
+    SHARED_FILE& shared = SharedPriceFile();
+    int user = 0;
+    shared.acquire(&user);
+    RunCommandLine("SetPriceList \"Rough prices\"", 0);
+    EXPECT_STREQ(rough.c_str(), shared.path());
+    ASSERT_NE(nullptr, shared.table());
+    EXPECT_EQ(117, PriceEntryAt(shared.table(), 0, 0, 2, 2)->code);
+    RunCommandLine(("SetPriceList " + plain).c_str(), 0);
+    EXPECT_STREQ(plain.c_str(), shared.path());
+    shared.release(&user);
+    shared.forgetFile();  // as the other tests of the process find it
+}
+
+// A price that is no number, is below zero or past what a float holds
+// leaves its leaf as it was, and a price file tells the line.
+TEST_F(CrystalPrices, PricesThatAreNoPriceAreRefusedWithTheirLine)
+{
+    for (const char* line : {"129 1e39 ST TOP 2C 8 CT", "130 nan ST TOP 2C 8 CT", "131 -5 ST TOP 2C 8 CT",
+                             "132 ST TOP 2C 8 CT"}) {
+        SCOPED_TRACE(line);
+        ReadPriceTable(nullptr, 1);
+        std::string refused;
+        EXPECT_FALSE(ApplyPriceLine(table_, line, &refused));
+        EXPECT_NE(refused.find("is no price"), std::string::npos) << refused;
+        EXPECT_EQ(0, PriceEntryAt(table_, 0, 0, 2, 2)->code);
+        EXPECT_EQ(0.0f, PriceEntryAt(table_, 0, 0, 2, 2)->price);
+    }
+    std::string refused;
+    EXPECT_TRUE(ApplyPriceLine(table_, "133 0 ST TOP 2C 8 CT", &refused));
+    EXPECT_EQ("", refused);
+
+    const std::string file = WriteText("bad-prices.txt", "117 250.5 ST TOP 2C 8 CT\n118 1e39 ST TOP 2C 9 CT\n");
+    const PRINT_FUNCTION saved = GetErrorPrintFunction();
+    SetErrorPrintFunction(&vt_test::CapturePrint);
+    vt_test::CapturedPrint().clear();
+    ReadPriceTable(file.c_str(), 1);
+    SetErrorPrintFunction(saved);
+    EXPECT_EQ(vt_test::CapturedPrint(),
+              file + ", line 2: the price 1e39 is no price from 0 to " +
+                  std::to_string(std::numeric_limits<float>::max()) + ", skipped\n");
+    EXPECT_EQ(117, PriceEntryAt(table_, 0, 0, 2, 2)->code);
 }
 
 }  // namespace crystal_price_table_test

@@ -305,14 +305,20 @@ void TypeInto(EDIT* field, const std::string& text)
 TEST_F(FileBrowserTest, AbsoluteAndRelativePathsTypedAsTheNameAreTakenWhole)
 {
     fs::create_directories(folder_ / "sub");
+    fs::create_directories(folder_ / "dir with space");
     const std::string absolute = (folder_ / "abs.mmd").string();
     struct Case {
         std::string typed;
         std::string path;  // as a Linux path
     };
+    // Names with blanks are taken as typed, with the blanks around them
+    // dropped; a quoted one is its quoted word.
     const Case cases[] = {
         {absolute, absolute},
         {"sub/rel", (folder_ / "sub" / "rel.Mmd").string()},
+        {"dir with space/Abs One.mmd", (folder_ / "dir with space" / "Abs One.mmd").string()},
+        {"  Two Words ", (folder_ / "Two Words.Mmd").string()},
+        {"\"Quoted One\" rest", (folder_ / "Quoted One.Mmd").string()},
     };
     const std::string stored = Stored(folder_);
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // button's refraction drawer, and the view and refraction menus.
 
 #include "FigurePanelsSupport.h"
+#include "TempFolder.h"
 
 #include "Device/MotorAlignment.h"
 #include "Diamond/CuttingFigures.h"
@@ -23,6 +24,8 @@
 #include "ui/scene/FigureSceneObject.h"
 #include "ui/scene/PainterDrawer.h"
 #include "ui/toolkit/Menu.h"
+#include "ui/desktop/FileBrowser.h"
+#include "Diamond/UserDiamond/GemCadDesign.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Events.h"
@@ -442,6 +445,48 @@ TEST_F(FigureMenuTest, EachKindOfFigureGetsItsOwnItems)
                                    "Duplicate all", "Outside", "Move in plane", "Resize in object", "Colors"})
             EXPECT_TRUE(Has(texts, always)) << always;
     }
+}
+
+// The scene menu's "Polish Diamond Export..." of a diamond with a stone is
+// enabled, and its browser writes the stone as a GemCad design that reads
+// back, table first; a figure that is no diamond has it disabled.
+TEST_F(FigureMenuTest, TheSceneMenuExportsADiamondsStone)
+{
+    std::unique_ptr<FIGURE_ENTRY> diamond(MakeDefaultBrilliantFigure());
+    FigureSceneObject row;
+    row.shown = diamond.get();
+    MENU menu(10, 10);
+    row.fillPanelMenu(&menu);
+    MENU_ITEM* item = Item(menu, "Polish Diamond Export...");
+    ASSERT_NE(nullptr, item);
+    ASSERT_TRUE(item->isEnabled());
+    MENU other(10, 10);
+    PolishExportImportItems(&other, nullptr);
+    ASSERT_NE(nullptr, Item(other, "Polish Diamond Export..."));
+    EXPECT_FALSE(Item(other, "Polish Diamond Export...")->isEnabled());
+
+    item->click();
+    FILE_BROWSER* browser = nullptr;
+    for (OBJECT* p : panels())
+        if (auto* b = dynamic_cast<FILE_BROWSER*>(p))
+            browser = b;
+    ASSERT_NE(nullptr, browser);
+    vt_test::TempFolder folder;
+    std::string stored = folder.path();
+    for (char& c : stored)
+        if (c == '/')
+            c = '\\';
+    browser->setFolderText(stored.c_str());
+    browser->selectType(0);
+    browser->setNameText("Round");
+    browser->okButton->click();
+    GEMCAD_DESIGN back;
+    ASSERT_TRUE(back.read(folder.file("Round.asc").c_str()));
+    ASSERT_FALSE(back.tiers().empty());
+    EXPECT_NEAR(back.tiers().front().elevation, M_PI / 2, 1e-9);
+    std::string why;
+    std::unique_ptr<POLYHEDRON> stone(back.makeStone(why));
+    EXPECT_NE(nullptr, stone) << why;
 }
 
 TEST_F(FigureMenuTest, TheFirstPolishSubmenusOpenEmptyAndTheOtherReportsAreDisabled)

@@ -49,6 +49,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <fstream>
 #include <algorithm>
 #include <memory>
@@ -286,6 +287,33 @@ TEST_F(WindowControlTest, TheRecordRestoresShownAndHighlightedRowsAndTheScroll)
     EXPECT_EQ(control->listBottom, copy->listBottom);
     EXPECT_EQ(control->getSceneWindow(), copy->getSceneWindow());
     PANEL::destroy(copy);
+}
+
+// A stored list bottom that no scroll reaches, INT_MIN or INT_MAX, leaves
+// the rows read as they are laid out: none scrolled off past either end.
+TEST_F(WindowControlTest, AStoredBottomBeyondAnyScrollLeavesTheRowsInPlace)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    for (const char* n : {"a", "b", "c", "d"})
+        control->addEntry(figure(n));
+    for (const int32_t stored : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+        SCOPED_TRACE(stored);
+        RefStream stream;
+        control->write(stream);
+        ASSERT_GE(stream.size(), 4u);
+        unsigned char* last = const_cast<unsigned char*>(stream.data()) + stream.size() - 4;
+        for (int i = 0; i < 4; ++i)
+            last[i] = static_cast<unsigned char>(static_cast<uint32_t>(stored) >> (8 * i));
+        auto* copy = new WINDOW_CONTROL;
+        copy->read(stream);
+        EXPECT_EQ(stream.size(), stream.readPosition());
+        ASSERT_EQ(6u, copy->getRows().size());
+        EXPECT_EQ(6 * WINDOW_ROW_HEIGHT, copy->listBottom - copy->listTop);
+        EXPECT_LE(copy->listTop, copy->containerTop());
+        EXPECT_GE(copy->listBottom, copy->containerBottom());
+        PANEL::destroy(copy);
+    }
 }
 
 TEST_F(WindowControlTest, DeletingAnObjectRaisesTheEventAfterItsRowsAreGone)
