@@ -444,6 +444,52 @@ bool SolveNormalEquations(const double* A, int size, int m, int columns, double*
 // ---------------------------------------------------------------------------
 // QR
 
+namespace {
+
+// The reflection of column j (its vector in rows j .. m - 1, D the
+// inverse of its scale) applied to the columns after it, along the rows:
+// all dot products first, then the updates, each in the order of the rows;
+// two rows a pass. Every column's sums are its own, so the wider lanes of
+// processors that have them give the same bits.
+__attribute__((target_clones("avx2", "default"))) void ReflectRows(double* const* rows, int m, int n, int j,
+                                                                   double D, double* dots)
+{
+    std::fill(dots + j + 1, dots + n, 0.0);
+    int i = j;
+    for (; i + 1 < m; i += 2) {
+        const double* const r0 = rows[i];
+        const double* const r1 = rows[i + 1];
+        const double h0 = r0[j], h1 = r1[j];
+        for (int k = j + 1; k < n; ++k)
+            dots[k] = (dots[k] + h0 * r0[k]) + h1 * r1[k];
+    }
+    if (i < m) {
+        const double* const row = rows[i];
+        const double h = row[j];
+        for (int k = j + 1; k < n; ++k)
+            dots[k] += h * row[k];
+    }
+    for (int k = j + 1; k < n; ++k)
+        dots[k] *= D;
+    for (i = j; i + 1 < m; i += 2) {
+        double* const r0 = rows[i];
+        double* const r1 = rows[i + 1];
+        const double h0 = r0[j], h1 = r1[j];
+        for (int k = j + 1; k < n; ++k) {
+            r0[k] -= dots[k] * h0;
+            r1[k] -= dots[k] * h1;
+        }
+    }
+    if (i < m) {
+        double* const row = rows[i];
+        const double h = row[j];
+        for (int k = j + 1; k < n; ++k)
+            row[k] -= dots[k] * h;
+    }
+}
+
+}  // namespace
+
 QR_SOLVER::QR_SOLVER(MATRIX_N& matrix_) : matrix(&matrix_)
 {
     const MATRIX_N& A = matrix_;
@@ -511,40 +557,7 @@ QR_SOLVER::QR_SOLVER(MATRIX_N& matrix_) : matrix(&matrix_)
         diag[j] = v;
         const double D = 1 / (s - v * A.rows[j][j]);
         A.rows[j][j] -= v;
-        // The reflection along the rows: all dot products first, then the
-        // updates, each in the order of the rows; two rows a pass.
-        std::fill(dots + j + 1, dots + n, 0.0);
-        int i = j;
-        for (; i + 1 < m; i += 2) {
-            const double* const r0 = A.rows[i];
-            const double* const r1 = A.rows[i + 1];
-            const double h0 = r0[j], h1 = r1[j];
-            for (int k = j + 1; k < n; ++k)
-                dots[k] = (dots[k] + h0 * r0[k]) + h1 * r1[k];
-        }
-        if (i < m) {
-            const double* const row = A.rows[i];
-            const double h = row[j];
-            for (int k = j + 1; k < n; ++k)
-                dots[k] += h * row[k];
-        }
-        for (int k = j + 1; k < n; ++k)
-            dots[k] *= D;
-        for (i = j; i + 1 < m; i += 2) {
-            double* const r0 = A.rows[i];
-            double* const r1 = A.rows[i + 1];
-            const double h0 = r0[j], h1 = r1[j];
-            for (int k = j + 1; k < n; ++k) {
-                r0[k] -= dots[k] * h0;
-                r1[k] -= dots[k] * h1;
-            }
-        }
-        if (i < m) {
-            double* const row = A.rows[i];
-            const double h = row[j];
-            for (int k = j + 1; k < n; ++k)
-                row[k] -= dots[k] * h;
-        }
+        ReflectRows(A.rows, m, n, j, D, dots);
         for (int k = j + 1; k < n; ++k) {
             const double top = A.rows[j][k];
             const double rest = norms[k] - top * top;
