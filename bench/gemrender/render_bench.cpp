@@ -172,8 +172,9 @@ BENCHMARK(BM_RenderCached)->Unit(benchmark::kMillisecond);
 // pictures side by side to gem_pair.png in a new temporary folder of the
 // process's own (the line it prints names it), and reports
 // the share of saturated pixels of the stone in each ("saturated ours",
-// "saturated peer", in %), that of its black pixels (brightest channel at
-// most 4 of 255: "black ours", "black peer"), the correlation of the mean brightness of each
+// "saturated peer", in %), that of its black pixels (no light: "black
+// ours", "black peer") and of its dark ones (brightest channel at most 4
+// of 255: "dark ours", "dark peer"), the correlation of the mean brightness of each
 // face-up facet in the two ("facet correlation") and their SSIM inside the
 // stone ("ssim inside"); it fails when our picture is saturated over a
 // tenth of the stone.
@@ -298,8 +299,14 @@ double SaturatedShare(const PairFrame& f, const Picture& p)
     return ShareBetween(f, p, 254, 255);
 }
 
-// Black: the brightest channel at most 4 of 255.
+// Black: no light at all (every channel 0).
 double BlackShare(const PairFrame& f, const Picture& p)
+{
+    return ShareBetween(f, p, 0, 0);
+}
+
+// Dark: the brightest channel at most 4 of 255.
+double DarkShare(const PairFrame& f, const Picture& p)
 {
     return ShareBetween(f, p, 0, 4);
 }
@@ -585,6 +592,8 @@ void GemRender_Peer(benchmark::State& state)
     state.counters["saturated peer"] = peerSaturated;
     state.counters["black ours"] = oursBlack;
     state.counters["black peer"] = peerBlack;
+    state.counters["dark ours"] = DarkShare(frame, ours);
+    state.counters["dark peer"] = DarkShare(frame, peer);
     state.counters["facet correlation"] = correlation;
     state.counters["ssim inside"] = ssim;
     if (!written)
