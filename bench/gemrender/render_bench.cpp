@@ -172,7 +172,9 @@ BENCHMARK(BM_RenderCached)->Unit(benchmark::kMillisecond);
 // pictures side by side to gem_pair.png in a new temporary folder of the
 // process's own (the line it prints names it), and reports
 // the share of saturated pixels of the stone in each ("saturated ours",
-// "saturated peer", in %), the correlation of the mean brightness of each
+// "saturated peer", in %), that of its black pixels (no light: "black
+// ours", "black peer") and of its dark ones (brightest channel at most 4
+// of 255: "dark ours", "dark peer"), the correlation of the mean brightness of each
 // face-up facet in the two ("facet correlation") and their SSIM inside the
 // stone ("ssim inside"); it fails when our picture is saturated over a
 // tenth of the stone.
@@ -275,18 +277,38 @@ double Grey(const Picture& p, size_t i)
 }
 
 // Per cent of the stone's pixels with a channel at 254 or more.
-double SaturatedShare(const PairFrame& f, const Picture& p)
+// The share (in %) of the stone's pixels whose brightest channel is at
+// least low and at most high.
+double ShareBetween(const PairFrame& f, const Picture& p, int low, int high)
 {
-    size_t inside = 0, saturated = 0;
+    size_t inside = 0, counted = 0;
     for (int y = 0; y < kPairSize; ++y)
         for (int x = 0; x < kPairSize; ++x) {
             if (!InsideConvex(f.outline, x + 0.5, y + 0.5))
                 continue;
             const size_t i = size_t(y) * kPairSize + size_t(x);
             ++inside;
-            saturated += std::max({p[3 * i], p[3 * i + 1], p[3 * i + 2]}) >= 254;
+            const int brightest = std::max({p[3 * i], p[3 * i + 1], p[3 * i + 2]});
+            counted += brightest >= low && brightest <= high;
         }
-    return inside ? 100.0 * double(saturated) / double(inside) : 100.0;
+    return inside ? 100.0 * double(counted) / double(inside) : 100.0;
+}
+
+double SaturatedShare(const PairFrame& f, const Picture& p)
+{
+    return ShareBetween(f, p, 254, 255);
+}
+
+// Black: no light at all (every channel 0).
+double BlackShare(const PairFrame& f, const Picture& p)
+{
+    return ShareBetween(f, p, 0, 0);
+}
+
+// Dark: the brightest channel at most 4 of 255.
+double DarkShare(const PairFrame& f, const Picture& p)
+{
+    return ShareBetween(f, p, 0, 4);
 }
 
 // The Pearson correlation of the facets' mean grey levels in a and b
@@ -458,6 +480,19 @@ const std::filesystem::path& PictureFolder()
 // The peer scene's trace depth (max_trace_level), ours as its first depth.
 constexpr uint32_t kPairTraceDepth = 12;
 
+// Ours set as the peer traces: on black, to its depth, and splitting light
+// paths down to one pixel of the picture (the peer traces every pixel; the
+// scene's default stops at 0.01, about 1,600 pixels here, and leaves the
+// smaller paths inside the stone dark).
+void SetPairScene(OffscreenRender& r)
+{
+    r.lit.scene.SetFirstDepth(kPairTraceDepth);
+    const double pixel = 2 * r.extent / kPairSize;
+    r.lit.scene.SetMinSplitArea(pixel * pixel);
+    r.request.background[2] = 0;
+    r.request.requestFlags = REBUILD_TRACE;
+}
+
 void GemRender_Ours(benchmark::State& state)
 {
     OffscreenRender r(0);
@@ -465,9 +500,7 @@ void GemRender_Ours(benchmark::State& state)
         state.SkipWithError(r.error.c_str());
         return;
     }
-    r.lit.scene.SetFirstDepth(kPairTraceDepth);
-    r.request.background[2] = 0;
-    r.request.requestFlags = REBUILD_TRACE;
+    SetPairScene(r);
     for (auto _ : state) {
         const double start = ProcessSeconds();
         Render(r.lit.scene, r.request);
@@ -492,10 +525,7 @@ void GemRender_Peer(benchmark::State& state)
         state.SkipWithError(r.error.c_str());
         return;
     }
-    // On black and at its trace depth, as the peer's scene.
-    r.lit.scene.SetFirstDepth(kPairTraceDepth);
-    r.request.background[2] = 0;
-    r.request.requestFlags = REBUILD_TRACE;
+    SetPairScene(r);
     Render(r.lit.scene, r.request);
     glFinish();
     const Picture ours = ReadOurPicture();
@@ -548,6 +578,7 @@ void GemRender_Peer(benchmark::State& state)
         return;
     }
     const double oursSaturated = SaturatedShare(frame, ours), peerSaturated = SaturatedShare(frame, peer);
+    const double oursBlack = BlackShare(frame, ours), peerBlack = BlackShare(frame, peer);
     const double correlation = FacetCorrelation(frame, ours, peer);
     const double ssim = StoneSsim(frame, ours, peer);
     const fs::path& pictureFolder = PictureFolder();
@@ -559,6 +590,10 @@ void GemRender_Peer(benchmark::State& state)
                 correlation, ssim);
     state.counters["saturated ours"] = oursSaturated;
     state.counters["saturated peer"] = peerSaturated;
+    state.counters["black ours"] = oursBlack;
+    state.counters["black peer"] = peerBlack;
+    state.counters["dark ours"] = DarkShare(frame, ours);
+    state.counters["dark peer"] = DarkShare(frame, peer);
     state.counters["facet correlation"] = correlation;
     state.counters["ssim inside"] = ssim;
     if (!written)

@@ -167,9 +167,9 @@ inline std::filesystem::path Scratch(const std::string& name)
 
 // Runs the qhull command (its options before the input) on the input
 // text, each iteration timed by the CPU seconds its own statistics report
-// for the computation after its input is read. An error ends the benchmark
-// with its message.
-inline void TimeQhullTool(benchmark::State& state, const char* tool, const std::string& input)
+// for the computation after its input is read, plus addedSeconds (work of
+// ours that both sides share). An error ends the benchmark with its message.
+inline void TimeQhullTool(benchmark::State& state, const char* tool, const std::string& input, double addedSeconds = 0)
 {
     if (!Installed(tool)) {
         state.SkipWithError((std::string(tool) + " is not installed").c_str());
@@ -191,20 +191,21 @@ inline void TimeQhullTool(benchmark::State& state, const char* tool, const std::
             state.SkipWithError((std::string(tool) + " failed").c_str());
             break;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(seconds + addedSeconds);
     }
     std::filesystem::remove(path);
 }
 
 // qhalf on the half-spaces n | p + d <= 0 about the inside point.
-inline void TimeQhalf(benchmark::State& state, const std::vector<PLANE>& planes, const DEVORU& inside)
+inline void TimeQhalf(benchmark::State& state, const std::vector<PLANE>& planes, const DEVORU& inside,
+                      double addedSeconds = 0)
 {
     std::ostringstream text;
     text.precision(17);
     text << "3 1\n" << inside.x << ' ' << inside.y << ' ' << inside.z << "\n4\n" << planes.size() << "\n";
     for (const PLANE& p : planes)
         text << p.normal.x << ' ' << p.normal.y << ' ' << p.normal.z << ' ' << p.d << '\n';
-    TimeQhullTool(state, "qhalf", text.str());
+    TimeQhullTool(state, "qhalf", text.str(), addedSeconds);
 }
 
 // qconvex on the points, each iteration timed by the hull computation's

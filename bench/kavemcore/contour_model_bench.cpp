@@ -1,7 +1,8 @@
 // Stone models from 8, 16 and 32 photo contours of one fixed stone (about
 // 900 points each), by the default plan and with a preview of 3: the whole
 // build, the time per intersection and the process's peak memory; qhalf
-// on the same half-spaces (the contour bodies are convex). Two crossed
+// on the same half-spaces (the contour bodies are convex), after the same
+// contour bodies made by our code. Two crossed
 // 2,000-side prisms: the mesh intersection beside CGAL's corefinement of
 // the same bodies as triangle meshes, and the convex intersection (one
 // prism cut by the other's planes) beside qhalf on their planes. One
@@ -21,6 +22,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -95,15 +97,27 @@ BENCHMARK(ContourModelBuild)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
+// The peer starts from the same contours: their bodies are made by our
+// code, as the builder makes them, and that time (the median of five
+// makings, this thread's CPU) is added to each of qhalf's runs.
 void ContourModelPeer(benchmark::State& state)
 {
+    const std::vector<std::unique_ptr<CONTOUR>> contours = StoneContours(static_cast<int>(state.range(0)));
     std::vector<PLANE> planes;
-    for (const auto& c : StoneContours(static_cast<int>(state.range(0)))) {
-        std::unique_ptr<FaceMesh> body(MakeContourBody(*c, nullptr, 4.0, 0, 1, nullptr, nullptr, nullptr));
-        for (int j = 0; body && j < body->ns; ++j)
-            planes.push_back(body->sides[j].plane);
+    std::vector<double> makings;
+    for (int run = 0; run < 5; ++run) {
+        planes.clear();
+        const double start = bench::ThreadSeconds();
+        for (const auto& c : contours) {
+            std::unique_ptr<FaceMesh> body(MakeContourBody(*c, nullptr, 4.0, 0, 1, nullptr, nullptr, nullptr));
+            for (int j = 0; body && j < body->ns; ++j)
+                planes.push_back(body->sides[j].plane);
+        }
+        makings.push_back(bench::ThreadSeconds() - start);
     }
-    bench::TimeQhalf(state, planes, DEVORU(0, 0, -100));
+    std::nth_element(makings.begin(), makings.begin() + 2, makings.end());
+    state.counters["bodies_ms"] = makings[2] * 1e3;
+    bench::TimeQhalf(state, planes, DEVORU(0, 0, -100), makings[2]);
 }
 // The preview changes nothing for the peer: its rows stand beside both of
 // ours.

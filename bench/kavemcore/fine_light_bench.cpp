@@ -112,10 +112,14 @@ void GridFFT_Ours(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     std::vector<COMPLEX_VALUE> in = Grid(n), out(in.size());
+    // Its corner line is not part of the transform (the peer prints none).
+    const PRINT_FUNCTION saved = GetPrintFunction();
+    SetPrintFunction(nullptr);
     for (auto _ : state) {
         GridFFT(COMPLEX_GRID{out.data(), 0, 0, n}, COMPLEX_GRID{in.data(), 0, 0, n}, n, false);
         benchmark::DoNotOptimize(out.data());
     }
+    SetPrintFunction(saved);
 }
 
 #ifdef KAVEM_BENCH_FFTW

@@ -3,11 +3,11 @@
 // model with contour prisms on one and on four threads.
 //
 // RepairHoles: a noisy torus of 250 x 40 triangulated quads (20000 sides)
-// less ten holes, one of them a strip of 249 quads (500 edges). Ours: the
-// CPU time of this thread for RepairPolyhedron, warm in process. The peer:
-// a fresh `admesh -f` (exact edge check, unconnected facets, hole filling)
-// on the same mesh written as binary STL, timed by the process's CPU time,
-// its reading included.
+// less ten holes, one of them a strip of 249 quads (500 edges). Both warm
+// in process, the CPU time of this thread for the repair alone: ours
+// RepairPolyhedron, the peer admesh's library on the same mesh written as
+// binary STL and read before its clock starts, repaired as `admesh -f`
+// repairs (exact edge check, unconnected facets, hole filling).
 //
 // MeshIntersection: a convex model of 500 tangent planes of the unit
 // sphere intersected with 200 prisms over seeded 128-point star polygons,
@@ -22,6 +22,10 @@
 #include "Geometry/polyhedron/PolyhedronRepair.h"
 
 #include <benchmark/benchmark.h>
+
+#ifdef KAVEM_BENCH_ADMESH
+#include <admesh/stl.h>
+#endif
 
 #include <array>
 #include <chrono>
@@ -108,12 +112,9 @@ void RepairHoles_Ours(benchmark::State& state)
     state.counters["out_sides"] = sides;
 }
 
+#ifdef KAVEM_BENCH_ADMESH
 void RepairHoles_Peer(benchmark::State& state)
 {
-    if (!bench::Installed("admesh")) {
-        state.SkipWithError("admesh is not installed");
-        return;
-    }
     const auto triangles = RepairMeshTriangles();
     const std::vector<DEVORU> points = RepairMeshPoints();
     STL_MESH mesh;
@@ -127,10 +128,28 @@ void RepairHoles_Peer(benchmark::State& state)
         state.SkipWithError("cannot write the file");
         return;
     }
-    bench::TimeCommand(state, "admesh -f '" + path.string() + "' > /dev/null 2>&1", "admesh failed");
+    std::string name = path.string();
+    int facets = 0;
+    for (auto _ : state) {
+        stl_file stl{};
+        stl_open(&stl, name.data());
+        if (stl_get_error(&stl)) {
+            stl_close(&stl);
+            state.SkipWithError("admesh cannot read the file");
+            break;
+        }
+        // The flags of `admesh -f`, without its report.
+        const double start = bench::ThreadSeconds();
+        stl_repair(&stl, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0);
+        state.SetIterationTime(bench::ThreadSeconds() - start);
+        facets = stl.stats.number_of_facets;
+        stl_close(&stl);
+    }
     std::filesystem::remove(path);
     state.counters["in_sides"] = static_cast<double>(triangles.size());
+    state.counters["out_sides"] = facets;
 }
+#endif
 
 // The unit sphere's convex model of 500 seeded tangent planes.
 std::unique_ptr<FaceMesh> ConvexModel()
@@ -209,6 +228,8 @@ void MeshIntersection(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(RepairHoles_Ours)->ArgName("sides")->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime();
+#ifdef KAVEM_BENCH_ADMESH
 BENCHMARK(RepairHoles_Peer)->ArgName("sides")->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime();
+#endif
 // Two passes over the 200 prisms: each takes seconds on one thread.
 BENCHMARK(MeshIntersection)->ArgName("threads")->Arg(1)->Arg(4)->Iterations(2)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -2,8 +2,10 @@
 // trivial steps (one shared counter increment each) of one task, run by a
 // pool made for the run over 1, 2, 4 and 10 threads, and by as many fresh
 // std::threads each calling the task's has-work and step operations until
-// it is done. Both sides start their threads in the timed run and are
-// timed on the wall clock. Counters: "threads used" (the most distinct
+// it is done or a step did no work. Both call the task through its
+// interface (this file is built without devirtualisation, which inlined
+// the steps into the hand-made loop), start their threads in the timed
+// run and are timed on the wall clock. Counters: "threads used" (the most distinct
 // threads that stepped in one run, the caller included) and "slices"
 // (threads that stepped per run).
 
@@ -87,15 +89,16 @@ void BM_TaskSteps_Peer(benchmark::State& state)
     TrivialTask task;
     for (auto _ : state) {
         task.start();
-        // Called through the interface, as the pool calls it (a volatile
-        // read hides the task's own type).
+        // Called through the interface, as the pool calls it.
         ITask* volatile through = &task;
         ITask* calls = through;
         std::vector<std::thread> threads;
         for (int t = 0; t < n; ++t)
+            // A step that did no work ends the thread's loop, as it ends
+            // the pool's slice.
             threads.emplace_back([calls] {
-                while (calls->HasCalculation())
-                    calls->Calculate();
+                while (calls->HasCalculation() && calls->Calculate()) {
+                }
             });
         for (std::thread& thread : threads)
             thread.join();

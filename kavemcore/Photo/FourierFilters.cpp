@@ -107,43 +107,92 @@ double Seconds(double sinceMicroseconds)
     return (GetMicroseconds() - sinceMicroseconds) * 1e-6;
 }
 
-// A block read through a row stride and a column step.
-struct BLOCK_VIEW {
-    const COMPLEX_VALUE* base;
-    ptrdiff_t rowStride;
-    ptrdiff_t colStep;
+// The recursive radix-2 by 2 transform done in place, level by level: the
+// N x N input stored at bit-reversed rows and columns, each level of block
+// size M (factor step t = N / M) combines the four quadrants of every block
+// (the sub-transforms of even and odd rows and columns) with the same
+// products and sums, in the same order, as the recursion. Levels up to
+// kTile are done a tile at a time while the tile is in cache.
+constexpr int kTile = 32;
 
-    const COMPLEX_VALUE& at(int r, int c) const { return base[r * rowStride + c * colStep]; }
+struct ComplexParts {
+    double re, im;
 };
 
-// The (unnormalised) transform of an M x M block into out (M x M, row by
-// row), with factor step t into the table of w.
-void FftBlock(const BLOCK_VIEW& in, int M, int t, const std::vector<COMPLEX_VALUE>& w, COMPLEX_VALUE* out)
+inline ComplexParts Product(const COMPLEX_VALUE& a, const COMPLEX_VALUE& b)
 {
-    if (M == 1) {
-        out[0] = in.at(0, 0);
-        return;
-    }
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+
+// One level over the blocks of size M whose top-left corners lie in rows
+// [r0, r1) and columns [c0, c1) of the N-wide grid x; f[k] = w[k t].
+void FftLevel(COMPLEX_VALUE* x, int N, int M, const COMPLEX_VALUE* f, int r0, int r1, int c0, int c1)
+{
     const int h = M / 2;
-    const size_t quarter = static_cast<size_t>(h) * h;
-    std::vector<COMPLEX_VALUE> s(4 * quarter);
-    const ptrdiff_t rs = 2 * in.rowStride, cs = 2 * in.colStep;
-    FftBlock({in.base, rs, cs}, h, 2 * t, w, s.data());
-    FftBlock({in.base + in.colStep, rs, cs}, h, 2 * t, w, s.data() + quarter);
-    FftBlock({in.base + in.rowStride, rs, cs}, h, 2 * t, w, s.data() + 2 * quarter);
-    FftBlock({in.base + in.rowStride + in.colStep, rs, cs}, h, 2 * t, w, s.data() + 3 * quarter);
-    for (int i = 0; i < h; ++i)
-        for (int j = 0; j < h; ++j) {
-            const size_t e = static_cast<size_t>(i) * h + j;
-            const COMPLEX_VALUE s00 = s[e];
-            const COMPLEX_VALUE a = s[quarter + e] * w[static_cast<size_t>(j) * t];
-            const COMPLEX_VALUE b = s[2 * quarter + e] * w[static_cast<size_t>(i) * t];
-            const COMPLEX_VALUE c = s[3 * quarter + e] * w[static_cast<size_t>(i + j) * t];
-            out[static_cast<size_t>(i) * M + j] = s00 + a + b + c;
-            out[static_cast<size_t>(i) * M + j + h] = s00 - a + b - c;
-            out[static_cast<size_t>(i + h) * M + j] = s00 + a - b - c;
-            out[static_cast<size_t>(i + h) * M + j + h] = s00 - a - b + c;
+    for (int R = r0; R < r1; R += M)
+        for (int i = 0; i < h; ++i) {
+            COMPLEX_VALUE* top = x + static_cast<ptrdiff_t>(R + i) * N;
+            COMPLEX_VALUE* bottom = top + static_cast<ptrdiff_t>(h) * N;
+            const COMPLEX_VALUE wi = f[i];
+            const COMPLEX_VALUE* fij = f + i;
+            for (int C = c0; C < c1; C += M)
+                for (int j = 0; j < h; ++j) {
+                    COMPLEX_VALUE& x00 = top[C + j];
+                    COMPLEX_VALUE& x01 = top[C + j + h];
+                    COMPLEX_VALUE& x10 = bottom[C + j];
+                    COMPLEX_VALUE& x11 = bottom[C + j + h];
+                    const COMPLEX_VALUE s00 = x00;
+                    const ComplexParts a = Product(x01, f[j]);
+                    const ComplexParts b = Product(x10, wi);
+                    const ComplexParts c = Product(x11, fij[j]);
+                    x00 = {s00.re + a.re + b.re + c.re, s00.im + a.im + b.im + c.im};
+                    x01 = {s00.re - a.re + b.re - c.re, s00.im - a.im + b.im - c.im};
+                    x10 = {s00.re + a.re - b.re - c.re, s00.im + a.im - b.im - c.im};
+                    x11 = {s00.re - a.re - b.re + c.re, s00.im - a.im - b.im + c.im};
+                }
         }
+}
+
+// The (unnormalised) transform of the N x N grid in into x (N x N, row by
+// row) with the factor table w of N entries.
+void FftInPlace(const COMPLEX_GRID& in, int N, const std::vector<COMPLEX_VALUE>& w, COMPLEX_VALUE* x)
+{
+    int bits = 0;
+    while ((1 << bits) < N)
+        ++bits;
+    std::vector<int> reversed(static_cast<size_t>(N));
+    for (int k = 0; k < N; ++k) {
+        int r = 0;
+        for (int b = 0; b < bits; ++b)
+            r |= ((k >> b) & 1) << (bits - 1 - b);
+        reversed[static_cast<size_t>(k)] = r;
+    }
+    for (int r = 0; r < N; ++r) {
+        COMPLEX_VALUE* row = x + static_cast<ptrdiff_t>(reversed[static_cast<size_t>(r)]) * N;
+        for (int c = 0; c < N; ++c)
+            row[reversed[static_cast<size_t>(c)]] = in.at(r, c);
+    }
+    // The factors of each level, w[k t] for k < M - 1 (i + j reaches M - 2).
+    std::vector<std::vector<COMPLEX_VALUE>> factors;
+    for (int M = 2; M <= N; M *= 2) {
+        const int t = N / M;
+        std::vector<COMPLEX_VALUE> f(static_cast<size_t>(M));
+        for (int k = 0; k + 1 < M; ++k)
+            f[static_cast<size_t>(k)] = w[static_cast<size_t>(k) * t];
+        factors.push_back(std::move(f));
+    }
+    const int tile = std::min(N, kTile);
+    for (int R = 0; R < N; R += tile)
+        for (int C = 0; C < N; C += tile) {
+            int level = 0;
+            for (int M = 2; M <= tile; M *= 2, ++level)
+                FftLevel(x, N, M, factors[static_cast<size_t>(level)].data(), R, R + tile, C, C + tile);
+        }
+    int level = 0;
+    for (int M = 2; M <= tile; M *= 2)
+        ++level;
+    for (int M = 2 * tile; M <= N; M *= 2, ++level)
+        FftLevel(x, N, M, factors[static_cast<size_t>(level)].data(), 0, N, 0, N);
 }
 
 }  // namespace
@@ -185,10 +234,13 @@ void GridFFT(const COMPLEX_GRID& out, const COMPLEX_GRID& in, int N, bool invers
         for (int k = 0; k + 1 < N; ++k)
             w[static_cast<size_t>(k) + 1] = w[static_cast<size_t>(k)] * step;
         std::vector<COMPLEX_VALUE> result(static_cast<size_t>(N) * N);
-        FftBlock({&in.at(0, 0), in.stride, 1}, N, 1, w, result.data());
-        for (int r = 0; r < N; ++r)
+        FftInPlace(in, N, w, result.data());
+        const double n = N;
+        for (int r = 0; r < N; ++r) {
+            const COMPLEX_VALUE* row = result.data() + static_cast<ptrdiff_t>(r) * N;
             for (int c = 0; c < N; ++c)
-                out.at(r, c) = result[static_cast<size_t>(r) * N + c] / static_cast<double>(N);
+                out.at(r, c) = {row[c].re / n, row[c].im / n};
+        }
     }
     PrintCorner(out);
 }

@@ -301,14 +301,15 @@ int RunSteps(SteppingJob* job, ThreadFactory* factory, const std::atomic<unsigne
     }
 
     while (!stopFlag || stopFlag->load() == 0) {
-        // Keep the first thread (and a lone one) busy; give back the others
-        // that finished.
+        // Keep the first thread (and a lone one) busy while there is work;
+        // give back the others that finished, and every one once the work
+        // is done.
         int freed = 0;
         for (std::size_t i = 0; i < borrowed.size();) {
             Thread* thread = borrowed[i];
             if (!thread->wait(i == 0 ? 10 : 1)) {
                 ++i;
-            } else if (i == 0 || borrowed.size() == 1) {
+            } else if ((i == 0 || borrowed.size() == 1) && job->hasWork()) {
                 startWork(thread);
                 ++i;
             } else {

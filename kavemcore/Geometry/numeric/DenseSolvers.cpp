@@ -444,6 +444,52 @@ bool SolveNormalEquations(const double* A, int size, int m, int columns, double*
 // ---------------------------------------------------------------------------
 // QR
 
+namespace {
+
+// The reflection of column j (its vector in rows j .. m - 1, D the
+// inverse of its scale) applied to the columns after it, along the rows:
+// all dot products first, then the updates, each in the order of the rows;
+// two rows a pass. Every column's sums are its own, so the wider lanes of
+// processors that have them give the same bits.
+__attribute__((target_clones("avx2", "default"))) void ReflectRows(double* const* rows, int m, int n, int j,
+                                                                   double D, double* dots)
+{
+    std::fill(dots + j + 1, dots + n, 0.0);
+    int i = j;
+    for (; i + 1 < m; i += 2) {
+        const double* const r0 = rows[i];
+        const double* const r1 = rows[i + 1];
+        const double h0 = r0[j], h1 = r1[j];
+        for (int k = j + 1; k < n; ++k)
+            dots[k] = (dots[k] + h0 * r0[k]) + h1 * r1[k];
+    }
+    if (i < m) {
+        const double* const row = rows[i];
+        const double h = row[j];
+        for (int k = j + 1; k < n; ++k)
+            dots[k] += h * row[k];
+    }
+    for (int k = j + 1; k < n; ++k)
+        dots[k] *= D;
+    for (i = j; i + 1 < m; i += 2) {
+        double* const r0 = rows[i];
+        double* const r1 = rows[i + 1];
+        const double h0 = r0[j], h1 = r1[j];
+        for (int k = j + 1; k < n; ++k) {
+            r0[k] -= dots[k] * h0;
+            r1[k] -= dots[k] * h1;
+        }
+    }
+    if (i < m) {
+        double* const row = rows[i];
+        const double h = row[j];
+        for (int k = j + 1; k < n; ++k)
+            row[k] -= dots[k] * h;
+    }
+}
+
+}  // namespace
+
 QR_SOLVER::QR_SOLVER(MATRIX_N& matrix_) : matrix(&matrix_)
 {
     const MATRIX_N& A = matrix_;
@@ -511,40 +557,7 @@ QR_SOLVER::QR_SOLVER(MATRIX_N& matrix_) : matrix(&matrix_)
         diag[j] = v;
         const double D = 1 / (s - v * A.rows[j][j]);
         A.rows[j][j] -= v;
-        // The reflection along the rows: all dot products first, then the
-        // updates, each in the order of the rows; two rows a pass.
-        std::fill(dots + j + 1, dots + n, 0.0);
-        int i = j;
-        for (; i + 1 < m; i += 2) {
-            const double* const r0 = A.rows[i];
-            const double* const r1 = A.rows[i + 1];
-            const double h0 = r0[j], h1 = r1[j];
-            for (int k = j + 1; k < n; ++k)
-                dots[k] = (dots[k] + h0 * r0[k]) + h1 * r1[k];
-        }
-        if (i < m) {
-            const double* const row = A.rows[i];
-            const double h = row[j];
-            for (int k = j + 1; k < n; ++k)
-                dots[k] += h * row[k];
-        }
-        for (int k = j + 1; k < n; ++k)
-            dots[k] *= D;
-        for (i = j; i + 1 < m; i += 2) {
-            double* const r0 = A.rows[i];
-            double* const r1 = A.rows[i + 1];
-            const double h0 = r0[j], h1 = r1[j];
-            for (int k = j + 1; k < n; ++k) {
-                r0[k] -= dots[k] * h0;
-                r1[k] -= dots[k] * h1;
-            }
-        }
-        if (i < m) {
-            double* const row = A.rows[i];
-            const double h = row[j];
-            for (int k = j + 1; k < n; ++k)
-                row[k] -= dots[k] * h;
-        }
+        ReflectRows(A.rows, m, n, j, D, dots);
         for (int k = j + 1; k < n; ++k) {
             const double top = A.rows[j][k];
             const double rest = norms[k] - top * top;
@@ -768,6 +781,20 @@ inline double DotProduct(const double* a, const double* b, unsigned n)
     return (s0 + s1) + (s2 + s3);
 }
 
+// The four sums of FourDotProducts from their lane sums over the terms
+// below l: the terms l .. n - 1 (at most three) join lanes 0, 1, 2, then
+// the lanes are added pairwise.
+inline void FinishFourSums(const double* const a[4], const double* b, unsigned l, unsigned n,
+                           double (&lanes)[4][4], double out[4])
+{
+    for (int q = 0; q < 4; ++q) {
+        double* s = lanes[q];
+        for (unsigned t = 0; t < 3 && l + t < n; ++t)
+            s[t] += a[q][l + t] * b[l + t];
+        out[q] = (s[0] + s[1]) + (s[2] + s[3]);
+    }
+}
+
 // The same for four rows a[0..3] against one row b, whose loads serve all
 // four; each sum is formed in the order DotProduct forms it. Lane j of the
 // pair at l holds the partial sum of terms l + j mod 4.
@@ -788,17 +815,65 @@ inline void FourDotProducts(const double* const a[4], const double* b, unsigned 
         hi3 += LoadLanes(a[3] + l + 2) * bh;
     }
     const DOUBLE_LANES lo[4] = {lo0, lo1, lo2, lo3}, hi[4] = {hi0, hi1, hi2, hi3};
-    for (int q = 0; q < 4; ++q) {
-        double s0 = lo[q][0], s1 = lo[q][1], s2 = hi[q][0], s3 = hi[q][1];
-        if (l < n)
-            s0 += a[q][l] * b[l];
-        if (l + 1 < n)
-            s1 += a[q][l + 1] * b[l + 1];
-        if (l + 2 < n)
-            s2 += a[q][l + 2] * b[l + 2];
-        out[q] = (s0 + s1) + (s2 + s3);
-    }
+    double lanes[4][4];
+    for (int q = 0; q < 4; ++q)
+        for (int j = 0; j < 2; ++j) {
+            lanes[q][j] = lo[q][j];
+            lanes[q][j + 2] = hi[q][j];
+        }
+    FinishFourSums(a, b, l, n, lanes, out);
 }
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The same sums four lanes at a time on processors that have them: lane j
+// holds the terms l = j mod 4, as the pairs do, so every sum has the same
+// bits (the target has no fused products).
+typedef double WIDE_DOUBLE_LANES __attribute__((vector_size(32)));
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // the wide lanes never cross a call
+__attribute__((target("avx2"))) void WideFourDotProducts(const double* const a[4], const double* b, unsigned n,
+                                                         double out[4])
+{
+    auto load = [](const double* p) {
+        WIDE_DOUBLE_LANES v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    WIDE_DOUBLE_LANES s0 = {0, 0, 0, 0}, s1 = s0, s2 = s0, s3 = s0;
+    unsigned l = 0;
+    for (; l + 4 <= n; l += 4) {
+        const WIDE_DOUBLE_LANES bl = load(b + l);
+        s0 += load(a[0] + l) * bl;
+        s1 += load(a[1] + l) * bl;
+        s2 += load(a[2] + l) * bl;
+        s3 += load(a[3] + l) * bl;
+    }
+    const WIDE_DOUBLE_LANES sums[4] = {s0, s1, s2, s3};
+    double lanes[4][4];
+    for (int q = 0; q < 4; ++q)
+        for (int j = 0; j < 4; ++j)
+            lanes[q][j] = sums[q][j];
+    FinishFourSums(a, b, l, n, lanes, out);
+}
+#pragma GCC diagnostic pop
+
+const bool kWideLanes = __builtin_cpu_supports("avx2");
+
+// FourDotProducts in the widest lanes the processor has.
+inline void FourDots(const double* const a[4], const double* b, unsigned n, double out[4])
+{
+    if (kWideLanes)
+        WideFourDotProducts(a, b, n, out);
+    else
+        FourDotProducts(a, b, n, out);
+}
+#else
+inline void FourDots(const double* const a[4], const double* b, unsigned n, double out[4])
+{
+    FourDotProducts(a, b, n, out);
+}
+#endif
 
 bool FinishCholeskyRow(double* Lr, unsigned r, double diagonal)
 {
@@ -829,7 +904,7 @@ CHOLESKY::CHOLESKY(unsigned n, const double* const* rows) : order(n)
         for (unsigned k = 0; k < i; ++k) {
             const double* const Lk = L + packedIndex(k, 0);
             double dots[4];
-            FourDotProducts(Lr, Lk, k, dots);
+            FourDots(Lr, Lk, k, dots);
             for (unsigned q = 0; q < block; ++q)
                 Lr[q][k] = (rows[i + q][k] - dots[q]) * Lk[k];
         }
@@ -898,7 +973,7 @@ LDLT::LDLT(unsigned n, const double* const* rows) : order(n)
         for (unsigned k = 0; k < i; ++k) {
             const double* const Lk = L + packedIndex(k, 0);
             double dots[4];
-            FourDotProducts(Tr, Lk, k, dots);
+            FourDots(Tr, Lk, k, dots);
             for (unsigned q = 0; q < block; ++q)
                 Tr[q][k] = rows[i + q][k] - dots[q];
         }

@@ -120,8 +120,10 @@ void ResultShow(VALUE_CHOICE_FIELD* field, DIAMOND_RESULT_ROW* row, int column)
 {
     DIAMOND_STORAGE* d = row->diamond();
     DIAMOND_PRICE* model = d ? d->model : nullptr;
-    int cell = NearestPaletteIndex(184, 184, 184);
-    const int grey = NearestPaletteIndex(72, 72, 72);
+    // The engine's palette is fixed: its two greys are looked up once.
+    static const int kCellGrey = NearestPaletteIndex(184, 184, 184), kGrey = NearestPaletteIndex(72, 72, 72);
+    int cell = kCellGrey;
+    const int grey = kGrey;
     if (model && (column == kResultMass4 || column == kResultMass || column == kResultGrade))
         ResultGradeColour(model, &cell);
     else if (d && (column == kResultName || column == kResultCutting))
