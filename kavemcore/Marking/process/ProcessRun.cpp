@@ -552,7 +552,9 @@ void StopProcessRun(MARKING_HOST* panel)
 {
     if (!ProcessRunning(panel))
         return;
-    panel->runFields(false)->control->stop.store(true);
+    RUN_CONTROL* control = panel->runFields(false)->control.get();
+    if (!control->stop.exchange(true))
+        GetPrintFunction()("The run stops after its current step.\n");
     if (auto* b = dynamic_cast<BUTTON*>(ProcessRunWidget(panel, "processRun")))
         b->setText("Wait");
 }

@@ -2,6 +2,7 @@
 // entering the list, the pump, the run context, the optimisation and line
 // step processes, and the intermediate solution list.
 
+#include "../../../common/PrintCapture.h"
 #include "FigurePanelsSupport.h"
 #include "OwnedCutting.h"
 #include "PricedMarking.h"
@@ -322,7 +323,14 @@ TEST_F(ProcessRun, StopShowsWaitUntilTheWorkerHasEnded)
     while (std::chrono::steady_clock::now() < until)
         RunMarshalledCall();
     ASSERT_TRUE(ProcessRunning(panel)) << "the step runs until it is stopped";
-    static_cast<WIDGET*>(panel->findControl("processRun"))->click();  // the same button now stops
+    // The same button now stops, and says so once.
+    const PRINT_FUNCTION print = GetPrintFunction();
+    SetPrintFunction(&vt_test::CapturePrint);
+    vt_test::CapturedPrint().clear();
+    static_cast<WIDGET*>(panel->findControl("processRun"))->click();
+    static_cast<WIDGET*>(panel->findControl("processRun"))->click();
+    SetPrintFunction(print);
+    EXPECT_EQ(vt_test::CapturedPrint(), "The run stops after its current step.\n");
     EXPECT_STREQ(static_cast<BUTTON*>(panel->findControl("processRun"))->getText(), "Wait");
     ASSERT_TRUE(waitIdle());
     EXPECT_STREQ(static_cast<BUTTON*>(panel->findControl("processRun"))->getText(), "Run");
