@@ -93,14 +93,15 @@ struct PlanningProject {
     FULL_OPTIMIZATION_METHOD* program = nullptr;
 };
 
-// A marking panel on the rough, its program chosen, the optimisation step
-// checked.
+// A marking panel on the rough (its model and the model its lines are
+// burned on), its program chosen, the optimisation step checked.
 inline MarkingOutPanel* PlanningPanel(FIGURE_ENTRY* rough, const char* title, int x, OBJECT* program)
 {
     MarkingOutPanel* panel = NewMarkingOutPanel();
     panel->setTitle(title);
     panel->setRect(x, 0, 256, 316);
     panel->setFieldObject("modelObject", rough);
+    panel->setFieldObject("model3Object", rough);
     panel->setFieldObject("optimizeProgram", program);
     if (auto* box = dynamic_cast<TOGGLE_BUTTON*>(panel->findControl("useProcessOptimize")); box && !box->isChecked())
         box->click();

@@ -28,8 +28,6 @@ enum : int { kPvBool = PROPERTY_BOOL, kPvInt = PROPERTY_INT, kPvDouble = PROPERT
 
 constexpr int kPvTextCapacity = 1024;
 constexpr int kPvSections = 23;
-// The step switches' bits in word 1 (values 106, 108-111).
-constexpr uint32_t kPvStepSwitches = 0x1F00;
 constexpr int kPvLaserEvent = 0x1F11;
 
 // A bit field of an option word: word 0-4 = A-E.
@@ -138,7 +136,6 @@ struct PROCESS_VALUES_STATE {
     double d1 = 3.0, d59 = 2.0, d61 = 1.0, d60 = 0.1, d4 = 0.18;
     int32_t res5 = 5, resIndex15 = 0;
     uint32_t word[5] = {0x0000000C, 0x00000002, 0x00000808, 0, 0};
-    uint32_t word1Read = 0x00000002;  // word 1 as the last record held it
     OBJECT_REF ref50, ref119, ref120;
     std::unique_ptr<OBJECT> process;
     double d64 = 0.01, d65 = 0.003, d67 = 0, d68 = 0;
@@ -163,7 +160,6 @@ struct PROCESS_VALUES_STATE {
         d1 = fresh.d1; d59 = fresh.d59; d61 = fresh.d61; d60 = fresh.d60; d4 = fresh.d4;
         res5 = fresh.res5;
         std::memcpy(word, fresh.word, sizeof word);
-        word1Read = fresh.word1Read;
         d64 = fresh.d64; d65 = fresh.d65; d67 = fresh.d67; d68 = fresh.d68;
         i63 = fresh.i63; i66 = fresh.i66; d69 = fresh.d69; d70 = fresh.d70;
         i114 = fresh.i114; i112 = fresh.i112; i113 = fresh.i113;
@@ -790,7 +786,7 @@ int PROCESS_VALUES::recordSize(STREAM& stream, int part)
     return size;
 }
 
-void PROCESS_VALUES::writeRecord(STREAM& stream, int part, bool loadedSteps)
+void PROCESS_VALUES::writeRecord(STREAM& stream, int part)
 {
     PROCESS_VALUES_STATE& s = *s_;
     if (part == 0) {
@@ -862,7 +858,7 @@ void PROCESS_VALUES::writeRecord(STREAM& stream, int part, bool loadedSteps)
     WriteF64(stream, s.d35);
     WriteF64(stream, s.d36);
     WriteI32(stream, s.i112);
-    WriteU32(stream, loadedSteps ? (s.word[1] & ~kPvStepSwitches) | (s.word1Read & kPvStepSwitches) : s.word[1]);
+    WriteU32(stream, s.word[1]);
 }
 
 namespace {
@@ -1088,7 +1084,6 @@ void PvTakeRecord(PROCESS_VALUES_STATE& s, PvRecordRead& x)
         LinkObjects(s.process.get(), new FULL_BASIS(x.placement));
     }
     std::memcpy(s.word, x.r.word, sizeof s.word);
-    s.word1Read = x.r.word[1];
     s.i126 = x.r.i126;
     s.i127 = x.r.i127;
     s.i156 = x.r.i156;

@@ -509,7 +509,7 @@ TEST_F(PlanningRoad, TheConsoleLinesPlanTheBuiltSampleInTheEngineHost)
     if (FILE* f = std::fopen(input.c_str(), "w")) {
         // The lines after the run are queued to run once it has ended.
         std::fprintf(f,
-                     "load %s\nMPPressButton useProcessOptimize\nMPMethod Plan\nMPAddCommand \"MPCommand Print "
+                     "load %s\nMPMethod Plan\nMPAddCommand \"MPCommand Print "
                      "Best\"\nMPAddCommand \"save %s\"\nMPPressButton processRun\n",
                      VT_PLANNING_SAMPLE, saved.c_str());
         std::fclose(f);
