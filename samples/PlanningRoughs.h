@@ -93,15 +93,14 @@ struct PlanningProject {
     FULL_OPTIMIZATION_METHOD* program = nullptr;
 };
 
-// A marking panel on the rough (its model and the model its lines are
-// burned on), its program chosen, the optimisation step checked.
+// A marking panel on the rough, its program chosen, the optimisation step
+// checked.
 inline MarkingOutPanel* PlanningPanel(FIGURE_ENTRY* rough, const char* title, int x, OBJECT* program)
 {
     MarkingOutPanel* panel = NewMarkingOutPanel();
     panel->setTitle(title);
     panel->setRect(x, 0, 256, 316);
     panel->setFieldObject("modelObject", rough);
-    panel->setFieldObject("model3Object", rough);
     panel->setFieldObject("optimizeProgram", program);
     if (auto* box = dynamic_cast<TOGGLE_BUTTON*>(panel->findControl("useProcessOptimize")); box && !box->isChecked())
         box->click();
@@ -138,6 +137,9 @@ inline PlanningProject BuildPlanningProject()
     out.roughs[1] = irregular;
     out.panels[0] = PlanningPanel(octa, "Octahedral rough", 0, out.program);
     out.panels[1] = PlanningPanel(irregular, "Irregular rough", 260, out.program);
+    // Each rough is also the model its plan's lines are burned on.
+    for (int i = 0; i < 2; ++i)
+        out.panels[i]->setFieldObject("model3Object", out.roughs[i]);
     // The inclusion restricts the irregular rough's runs.
     auto* environment = static_cast<BAG*>(NewRootBag());
     environment->setName("Irregular rough inclusion");

@@ -8,6 +8,7 @@
 #include "OwnedCutting.h"
 #include "FigurePanelsSupport.h"
 #include "PassingRunChecks.h"
+#include "PlanningInstalls.h"
 #include "PlanningRoughs.h"
 
 #include "Marking/panel/MarkingModel.h"
@@ -224,23 +225,7 @@ protected:
     {
         PanelTest::SetUp();
         checks_.emplace();
-        RegisterRunOnMainThreadHandler();
-        RegisterMarkingPanelType();
-        // What the engine installs as it starts for planning: the stored
-        // types, the placement's restriction collector and its grade-class
-        // maker, the marking panel's commands.
-        RegisterFigureTypes();
-        RegisterLayerTypes();
-        RegisterBagType();
-        RegisterDiamondStorageType();
-        RegisterDefectTypes();
-        RegisterInclusionType();
-        InstallInclusionGeometry();
-        RegisterMethodTypes();
-        RegisterMarkingType();
-        InstallVornRestrictionCollector();
-        InstallGradeClassPlacement();
-        InstallMarkingPanelHooks();
+        marking_test::InstallPlanning();
         prices_ = MakeBuiltInAppraiser();
         project_ = planning_sample::BuildPlanningProject();
         ASSERT_NE(project_.program, nullptr);
