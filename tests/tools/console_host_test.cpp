@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -194,6 +196,23 @@ TEST_F(ConsoleHost, RunOnTheShippedPlanningSampleAsLoadedPlansANumberedSolution)
     ASSERT_NE(results, lines.begin());
     const std::string best = *(results - 1);
     EXPECT_EQ(best.substr(best.find_first_not_of(" \t"), 2), "1)") << best;
+}
+
+// The shipped station's chosen draw-line template survives the start-up:
+// after the plan, "Draw lines" finds template, model and marking and
+// collects the template's lines of the plan (a length above 0).
+TEST_F(ConsoleHost, DrawLinesAfterThePlanCollectsTheShippedTemplatesLines)
+{
+    const std::string drivers = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
+    const HostRun run = RunHost(root_ / "work", "LoadDevice -f " + drivers +
+                                                    "\nload stone.mmd\nMPAddCommand \"MPPressButton drawLine\"\n"
+                                                    "MPPressButton processRun\n");
+    EXPECT_EQ(Count(run.out, "Marking results: 1. "), 1u) << run.out;
+    EXPECT_EQ(Count(run.out, "System could not find"), 0u) << run.out;
+    const size_t at = run.out.find("Burned 1 diamonds and 0 layers. Length ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const double length = std::atof(run.out.c_str() + at + std::strlen("Burned 1 diamonds and 0 layers. Length "));
+    EXPECT_GT(length, 0) << run.out;
 }
 
 // Two Plan runs in one session: the missing outside optimiser is named
