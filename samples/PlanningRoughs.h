@@ -137,6 +137,9 @@ inline PlanningProject BuildPlanningProject()
     out.roughs[1] = irregular;
     out.panels[0] = PlanningPanel(octa, "Octahedral rough", 0, out.program);
     out.panels[1] = PlanningPanel(irregular, "Irregular rough", 260, out.program);
+    // Each rough is also the model its plan's lines are burned on.
+    for (int i = 0; i < 2; ++i)
+        out.panels[i]->setFieldObject("model3Object", out.roughs[i]);
     // The inclusion restricts the irregular rough's runs.
     auto* environment = static_cast<BAG*>(NewRootBag());
     environment->setName("Irregular rough inclusion");

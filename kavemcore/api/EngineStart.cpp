@@ -209,12 +209,14 @@ void StationGlobals(STARTUP_SETTINGS&)
 void StationTransforms(STARTUP_SETTINGS&)
 {
     InitStationTransforms();
-    ApplyPendingZoomSettings();  // the settings file was loaded before the zoom system was made
 }
 
 void RegisterTypes(STARTUP_SETTINGS&)
 {
     RegisterAllObjectTypes();
+    // The settings file was loaded before the zoom system was made (with
+    // the loaders): its current zoom, holder, light mode and template.
+    ApplyPendingZoomSettings();
 }
 
 void PaintDesktop(STARTUP_SETTINGS&)

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -179,6 +181,40 @@ TEST_F(ConsoleHost, CommandsThatDoNothingSayWhyInOneLine)
     }
 }
 
+// The shipped planning sample as loaded: its optimisation step is ticked,
+// so "Run" plans the current panel's rough, and the shipped station
+// numbers the new solution (its row's ID, the "1)" of its name).
+TEST_F(ConsoleHost, RunOnTheShippedPlanningSampleAsLoadedPlansANumberedSolution)
+{
+    const HostRun run = RunHost(root_ / "work", "load stone.mmd\nMPPressButton processRun\n");
+    EXPECT_EQ(Count(run.out, "Nothing to run"), 0u) << run.out;
+    EXPECT_EQ(Count(run.out, "Marking results: 1. "), 1u) << run.out;
+    const std::vector<std::string> lines = Lines(run.out);
+    const auto results = std::find_if(lines.begin(), lines.end(),
+                                      [](const std::string& l) { return l.rfind("Marking results: 1. ", 0) == 0; });
+    ASSERT_NE(results, lines.end()) << run.out;
+    ASSERT_NE(results, lines.begin());
+    const std::string best = *(results - 1);
+    EXPECT_EQ(best.substr(best.find_first_not_of(" \t"), 2), "1)") << best;
+}
+
+// The shipped station's chosen draw-line template survives the start-up:
+// after the plan, "Draw lines" finds template, model and marking and
+// collects the template's lines of the plan (a length above 0).
+TEST_F(ConsoleHost, DrawLinesAfterThePlanCollectsTheShippedTemplatesLines)
+{
+    const std::string drivers = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
+    const HostRun run = RunHost(root_ / "work", "LoadDevice -f " + drivers +
+                                                    "\nload stone.mmd\nMPAddCommand \"MPPressButton drawLine\"\n"
+                                                    "MPPressButton processRun\n");
+    EXPECT_EQ(Count(run.out, "Marking results: 1. "), 1u) << run.out;
+    EXPECT_EQ(Count(run.out, "System could not find"), 0u) << run.out;
+    const size_t at = run.out.find("Burned 1 diamonds and 0 layers. Length ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const double length = std::atof(run.out.c_str() + at + std::strlen("Burned 1 diamonds and 0 layers. Length "));
+    EXPECT_GT(length, 0) << run.out;
+}
+
 // Two Plan runs in one session: the missing outside optimiser is named
 // once, and the sound at each run's end prints nothing without a sound card.
 TEST_F(ConsoleHost, APlanRunNamesTheMissingOptimiserOnceAndPrintsNoSoundNoise)
@@ -187,7 +223,7 @@ TEST_F(ConsoleHost, APlanRunNamesTheMissingOptimiserOnceAndPrintsNoSoundNoise)
     // takes itself away; each run prints its results line at its end.
     std::ofstream(root_ / "work" / "again.bat") << "rename again.bat used.bat\nMPPressButton processRun\n";
     const HostRun run = RunHost(root_ / "work",
-                                "load stone.mmd\nMPPressButton useProcessOptimize\nMPMethod Plan\n"
+                                "load stone.mmd\nMPMethod Plan\n"
                                 "MPAddCommand \"run again.bat\"\nMPPressButton processRun\n");
     EXPECT_EQ(Count(run.out, "Marking results: "), 2u) << run.out;
     EXPECT_EQ(Count(run.out, "for optimization algorithms could not found"), 1u) << run.out;
@@ -203,7 +239,7 @@ TEST_F(ConsoleHost, TheReportButtonComputesTheRoughReportWithoutAFailureLine)
     const HostRun run = RunHost(root_ / "work", "load ../work/stone.mmd\nMPPressButton #stripReport\n");
     EXPECT_EQ(Lines(run.out), Lines(quiet.out)) << run.out;
     const HostRun planned = RunHost(root_ / "work",
-                                    "load stone.mmd\nMPPressButton useProcessOptimize\nMPMethod Plan\n"
+                                    "load stone.mmd\nMPMethod Plan\n"
                                     "MPAddCommand \"MPPressButton #stripReport\"\nMPPressButton processRun\n");
     EXPECT_EQ(Count(planned.out, "Marking results: "), 1u) << planned.out;
     EXPECT_EQ(Count(planned.out, "rough report"), 0u) << planned.out;
@@ -237,7 +273,7 @@ TEST_F(ConsoleHost, AProgramOfTheOneDiamondMethodRunsOnTheMarkingPanel)
 {
     const std::string methods = std::string(VT_BUILD_DIR) + "/samples/DiamondMethods.mmd";
     const HostRun run = RunHost(root_ / "work", "load stone.mmd\nLoadStandardMethods /file " + methods +
-                                                    "\nMPPressButton useProcessOptimize\n"
+                                                    "\n"
                                                     "MPMethod \"One diamond\"\nMPPressButton processRun\n");
     EXPECT_EQ(Count(run.out, "there is no optimisation program"), 0u) << run.out;
     EXPECT_EQ(Count(run.out, "could not read from file"), 0u) << run.out;

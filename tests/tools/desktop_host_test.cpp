@@ -966,10 +966,7 @@ public:
         Park();
         WaitForSettledDesktop("loaded");
         constexpr int dx = 260;
-        Click(dx + 140, 297);  // the process page
-        Park();
-        Pause(300);
-        Click(dx + 16, 105);  // the optimisation step
+        Click(dx + 140, 297);  // the process page (the optimisation step ticked as loaded)
         Park();
         Pause(300);
         Click(dx + 40, 276);  // "Run"
@@ -1385,10 +1382,10 @@ TEST_P(DesktopHost, AfterAMaximiseAndAResizeOneTerminalShowsWithItsInputLine)
 }
 
 // The planning sample's first marking panel, run as a user runs it: its
-// "Process" tab, the optimisation step's box (a loaded project starts with
-// no step checked), then "Run". The rough is planned, the terminal ends
-// the run with the "Marking results" line and shows no error line on the
-// way; with no step checked a run says why in one line.
+// "Process" tab (the optimisation step ticked as the sample was saved),
+// then "Run". The rough is planned, the terminal ends the run with the
+// "Marking results" line and shows no error line on the way; with the
+// step's box unticked a run says why in one line.
 TEST_P(DesktopHost, RunOnThePlanningSamplesPanelSaysMarkingResultsAndNoStepSaysWhy)
 {
     const std::string batch = folder_.path() + "/planning.bat";
@@ -1416,7 +1413,6 @@ TEST_P(DesktopHost, RunOnThePlanningSamplesPanelSaysMarkingResultsAndNoStepSaysW
         Park();
     };
     processPage();
-    toggleOptimisation();
     run();
     const std::string results = host_.waitForLineStarting("Marking results: ", 60000);
     EXPECT_EQ(results.rfind("Marking results: 1. Elapsed time ", 0), 0u) << host_.out();

@@ -180,8 +180,10 @@ POLYHEDRON_ENTRY* ShowLinesFigure(const LINE_SET_LIST& lines)
 // ---- construction ---------------------------------------------------------------------------
 
 DRAW_LINE_PROCESS::DRAW_LINE_PROCESS(MARKING_HOST* panel, bool buildLines, bool restoreLight)
-    : LASER_LINE_DEVICE(new SAFE_LASER_SWITCH()), restoreLightAtEnd(restoreLight), panel_(panel)
+    : LASER_LINE_DEVICE(new SAFE_LASER_SWITCH()), restoreLightAtEnd(restoreLight), withPanel_(panel != nullptr)
 {
+    if (panel)
+        panel_ = std::make_unique<OBJECT_REF>(panel->hostPanel());
     nextEncoderCheck_ = NowMicros();
     lineTolerance = MarkingOption(35);
     drawer.positionTolerance = drawer.deviationTolerance = lineTolerance;
@@ -214,7 +216,8 @@ DRAW_LINE_PROCESS::DRAW_LINE_PROCESS(MARKING_HOST* panel, bool buildLines, bool 
 void DRAW_LINE_PROCESS::collectLines(int mode)
 {
     if (mode == 3) {
-        OBJECT* layer = panel_ && panel_->layerSelector() ? panel_->layerSelector()->getObject() : nullptr;
+        MARKING_HOST* panel = host();
+        OBJECT* layer = panel && panel->layerSelector() ? panel->layerSelector()->getObject() : nullptr;
         auto* figure = layer && IsLayer(layer) ? dynamic_cast<FIGURE_ENTRY*>(FindOwnerFigure(layer)) : nullptr;
         if (!figure) {
             error_printf("Not found layer for burning line\n");
@@ -230,7 +233,7 @@ void DRAW_LINE_PROCESS::collectLines(int mode)
     DRAW_LINE_TEMPLATE* line = nullptr;
     FIGURE_ENTRY* model = nullptr;
     MARKING* marking = nullptr;
-    if (FindTemplateMarking(panel_, &line, &model, &marking))
+    if (FindTemplateMarking(host(), &line, &model, &marking))
         addMarkingLines(*marking, *model, *line);
 }
 
@@ -317,6 +320,17 @@ void DRAW_LINE_PROCESS::prepareLight()
     laserOff();
 }
 
+MARKING_HOST* DRAW_LINE_PROCESS::host() const
+{
+    return panel_ ? MarkingHostOf(panel_->get()) : nullptr;
+}
+
+void DRAW_LINE_PROCESS::panelClosed()
+{
+    panelClosed_ = true;
+    flags_ |= DRAW_STOP;
+}
+
 void DRAW_LINE_PROCESS::setCompletion(COMPLETION callback, void* argument)
 {
     completion_ = callback;
@@ -344,6 +358,11 @@ void DRAW_LINE_PROCESS::closeBox(std::unique_ptr<OBJECT_REF>& box)
 
 DRAW_LINE_PROCESS::~DRAW_LINE_PROCESS()
 {
+    if (panel_) {
+        // The reference is the main thread's.
+        OBJECT_REF* ref = panel_.release();
+        OnMainThread([ref] { delete ref; });
+    }
     closeBox(coverBox_);
     closeBox(restrictionsBox_);
     if (restoreLightAtEnd) {
@@ -414,16 +433,21 @@ void DRAW_LINE_PROCESS::moveArrivedLate()
 int DRAW_LINE_PROCESS::progress(double fraction)
 {
     const long long now = NowMicros();
-    if (panel_ && now >= nextProgressRefresh_) {
+    if (withPanel_ && now >= nextProgressRefresh_) {
         nextProgressRefresh_ = now + 100000;
         OnMainThread([this, fraction] {
-            if (auto* bar = PanelControl<PROGRESS_BAR>(panel_, "drawLineIndicator")) {
+            MARKING_HOST* panel = host();
+            if (!panel) {
+                panelClosed();
+                return;
+            }
+            if (auto* bar = PanelControl<PROGRESS_BAR>(panel, "drawLineIndicator")) {
                 bar->setProgress(fraction);
                 bar->redraw();
             }
             char text[48];
             std::snprintf(text, sizeof text, "Line process %i%%", static_cast<int>(fraction * 100));
-            SetStatus(panel_, text);
+            SetStatus(panel, text);
         });
     }
     if (now >= nextEncoderCheck_)
@@ -442,10 +466,10 @@ int DRAW_LINE_PROCESS::progress(double fraction)
 
 void DRAW_LINE_PROCESS::showLaserState(int colour, const char* text)
 {
-    if (!panel_)
+    if (!withPanel_)
         return;
     OnMainThread([this, colour, text] {
-        if (auto* indicator = PanelControl<BUTTON>(panel_, "drawLineLaserIndicator")) {
+        if (auto* indicator = PanelControl<BUTTON>(host(), "drawLineLaserIndicator")) {
             indicator->setColors(colour, colour);
             indicator->setText(text);
             indicator->redraw();
@@ -564,16 +588,21 @@ void DRAW_LINE_PROCESS::checkEncodersAndCover()
 void DRAW_LINE_PROCESS::showRunStart()
 {
     OnMainThread([this] {
-        if (auto* button = PanelControl<BUTTON>(panel_, "drawLine")) {
+        MARKING_HOST* panel = host();
+        if (withPanel_ && !panel) {
+            panelClosed();
+            return;
+        }
+        if (auto* button = PanelControl<BUTTON>(panel, "drawLine")) {
             button->enable(false);
             button->redraw();
         }
-        if (auto* bar = PanelControl<PROGRESS_BAR>(panel_, "drawLineIndicator"))
+        if (auto* bar = PanelControl<PROGRESS_BAR>(panel, "drawLineIndicator"))
             bar->setProgress(0);
-        if (auto* stop = PanelControl<BUTTON>(panel_, "stopLine"))
+        if (auto* stop = PanelControl<BUTTON>(panel, "stopLine"))
             stop->setClickCallback(&StopLineClicked, this);
-        if (panel_)
-            panel_->showDrawLineRun(true);
+        if (panel)
+            panel->showDrawLineRun(true);
     });
     startTime_ = NowMicros();
 }
@@ -582,13 +611,20 @@ void DRAW_LINE_PROCESS::reportComplete()
 {
     const double seconds = (NowMicros() - startTime_) / 1e6;
     OnMainThread([this, seconds] {
+        MARKING_HOST* panel = host();
+        if (withPanel_ && !panel)
+            panelClosed();
+        if (panelClosed_) {
+            GetPrintFunction()("Line process stopped after %.1f sec: the marking panel was closed.\n", seconds);
+            return;
+        }
         GetPrintFunction()("Line process complete %.1f sec\n", seconds);
-        if (auto* stop = PanelControl<BUTTON>(panel_, "stopLine"))
+        if (auto* stop = PanelControl<BUTTON>(panel, "stopLine"))
             stop->setClickCallback(nullptr, nullptr);
-        SetStatus(panel_, "Line process complete");
-        if (panel_)
-            panel_->showDrawLineRun(false);
-        if (auto* button = PanelControl<BUTTON>(panel_, "drawLine")) {
+        SetStatus(panel, "Line process complete");
+        if (panel)
+            panel->showDrawLineRun(false);
+        if (auto* button = PanelControl<BUTTON>(panel, "drawLine")) {
             button->enable(true);
             button->redraw();
         }

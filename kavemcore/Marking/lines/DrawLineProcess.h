@@ -79,8 +79,10 @@ KAVEM_API bool FindTemplateMarking(MARKING_HOST* panel, DRAW_LINE_TEMPLATE** lin
 
 class KAVEM_API DRAW_LINE_PROCESS : public LASER_LINE_DEVICE {
 public:
-    // panel may be null; with buildLines the lines of mode 3 (the panel's
-    // layer) are collected.
+    // panel may be null; with a panel the process is made on the main
+    // thread and holds the panel by reference: a panel closed during the
+    // run stops it and is not touched afterwards. With buildLines the
+    // lines of mode 3 (the panel's layer) are collected.
     DRAW_LINE_PROCESS(MARKING_HOST* panel, bool buildLines, bool restoreLightAtEnd);
     ~DRAW_LINE_PROCESS() override;
 
@@ -109,7 +111,8 @@ public:
     void run();
     // The run's start on the panel (the drawing indicator at 0, "drawLine"
     // disabled, "stopLine" armed) and its end ("Line process complete"
-    // with the seconds since the start); any thread.
+    // with the seconds since the start, or the one line that says the
+    // panel was closed); any thread.
     void showRunStart();
     void reportComplete();
     // Sets the stop flag (the "stopLine" button, the cover box's "Cancel").
@@ -126,6 +129,8 @@ public:
     void showLaserState(int colour, const char* text) override;
 
     uint32_t flags() const { return flags_.load(); }
+    // The panel was closed while the process ran.
+    bool panelWasClosed() const { return panelClosed_; }
     LINE_SET_LIST lines;
     LINE_DRAWER drawer;
     double lineTolerance = 0.01;
@@ -143,8 +148,14 @@ private:
     void closeBox(std::unique_ptr<OBJECT_REF>& box);
     static void EngineHeard(void* argument, int code, int kind);
     static void CheckOnMainThread(void* process);
+    // The panel while it is open (main thread); null without one.
+    MARKING_HOST* host() const;
+    // Its close seen: the run stops.
+    void panelClosed();
 
-    MARKING_HOST* panel_;  // may be null
+    std::unique_ptr<OBJECT_REF> panel_;  // null without a panel
+    const bool withPanel_;
+    std::atomic<bool> panelClosed_{false};
     std::atomic<uint32_t> flags_{0};
     std::atomic<bool> checkBusy_{false};
     std::atomic<bool> gateClosedByWatchdog_{false};

@@ -170,6 +170,15 @@ bool BurnThreadsEnding()
     return gBurnsEnding;
 }
 
+bool BurnWorkersRunning()
+{
+    std::lock_guard<std::mutex> lock(JobsMutex());
+    for (const auto& job : Jobs())
+        if (!job->done)
+            return true;
+    return false;
+}
+
 namespace {
 
 // ---- the standard process ---------------------------------------------------------------------
@@ -457,15 +466,16 @@ void RunExternalBurnLine(MOTION_PROGRAM* program, bool useStreamPlayer, MESSAGE_
 
 namespace {
 
+// The lines and the run's process, made on the main thread with the panel.
 struct FORM_RUN {
     LINE_SET_LIST lines;
-    MARKING_HOST* panel;
+    EXTERNAL_DRAW_LINE_PROCESS* process;
 };
 
 int FormLinesBody(void* argument)
 {
     std::unique_ptr<FORM_RUN> run(static_cast<FORM_RUN*>(argument));
-    MarkLineSets(run->lines, run->panel, new MARK_RUN_FINISHER(), new MESSAGE_HOST(), false, 0, 1);
+    MarkLineSets(run->lines, run->process, new MARK_RUN_FINISHER(), new MESSAGE_HOST(), false, 0, 1);
     return 0;
 }
 
@@ -482,7 +492,7 @@ void BurnFormLines(const LINE_SET_LIST& list, MARKING_HOST* panel, BURN_COMPLETI
 {
     if (DrawingMode() == 5) {
         auto* run = new FORM_RUN();
-        run->panel = panel;
+        run->process = new EXTERNAL_DRAW_LINE_PROCESS(panel);
         run->lines.appendCopiesKeepingIds(list);
         StartBurnWorker("Form lines", &FormLinesBody, run);
         return;
@@ -499,7 +509,7 @@ void BurnFormLines(const LINE_SET_LIST& list, MARKING_HOST* panel, BURN_COMPLETI
     FreeLines(copies);
 }
 
-void MarkLineSets(const LINE_SET_LIST& sets, MARKING_HOST* panel, MARK_RUN_FINISHER* finisher,
+void MarkLineSets(const LINE_SET_LIST& sets, EXTERNAL_DRAW_LINE_PROCESS* process, MARK_RUN_FINISHER* finisher,
                   MESSAGE_HOST* messages, bool extraPass, int styleIndex, int passCount)
 {
     WaitLaserReady(nullptr);
@@ -507,7 +517,7 @@ void MarkLineSets(const LINE_SET_LIST& sets, MARKING_HOST* panel, MARK_RUN_FINIS
     LINE_SET_LIST joined, runs;
     JoinAll(joined, sets, copies);
     AppendPasses(runs, joined, extraPass, styleIndex, passCount);
-    MarkRun(runs, panel, finisher, messages);
+    MarkRun(runs, process, finisher, messages);
     FreeSetsOnly(runs);
     FreeSetsOnly(joined);
     FreeLines(copies);
@@ -530,10 +540,9 @@ int MarkBody(void* argument)
 
 }  // namespace
 
-void MarkRun(const LINE_SET_LIST& runSets, MARKING_HOST* panel, MARK_RUN_FINISHER* finisher,
+void MarkRun(const LINE_SET_LIST& runSets, EXTERNAL_DRAW_LINE_PROCESS* process, MARK_RUN_FINISHER* finisher,
              MESSAGE_HOST* messages)
 {
-    auto* process = new EXTERNAL_DRAW_LINE_PROCESS(panel);
     auto* program = new MOTION_PROGRAM(process);
     program->setMessenger(messages);
     std::unique_ptr<PATH_FIT_RECORDER> recorder(MakeProgramRecorder(process, program));

@@ -14,6 +14,7 @@ class LINE_SET_LIST;
 class MARK_RUN_FINISHER;
 class MESSAGE_HOST;
 class MOTION_PROGRAM;
+class EXTERNAL_DRAW_LINE_PROCESS;
 class MARKING_HOST;
 class StringArray;
 
@@ -50,14 +51,16 @@ KAVEM_API void RunExternalBurnLine(MOTION_PROGRAM* program, bool useStreamPlayer
 KAVEM_API void BurnFormLines(const LINE_SET_LIST& list, MARKING_HOST* panel, BURN_COMPLETION completion,
                              void* argument);
 
-// Joins, repeats and marks the sets (the caller keeps them); takes the
+// Joins, repeats and marks the sets (the caller keeps them) with the
+// run's process (made on the main thread; the run deletes it); takes the
 // messages host (deleted at the end; may be null). Returns once the run
 // has ended. Not on the main thread: the run's messages need it.
-KAVEM_API void MarkLineSets(const LINE_SET_LIST& sets, MARKING_HOST* panel, MARK_RUN_FINISHER* finisher,
-                            MESSAGE_HOST* messages, bool extraPass, int styleIndex, int passCount);
-// The mark run on prepared sets (the caller keeps them).
-KAVEM_API void MarkRun(const LINE_SET_LIST& runSets, MARKING_HOST* panel, MARK_RUN_FINISHER* finisher,
-                       MESSAGE_HOST* messages);
+KAVEM_API void MarkLineSets(const LINE_SET_LIST& sets, EXTERNAL_DRAW_LINE_PROCESS* process,
+                            MARK_RUN_FINISHER* finisher, MESSAGE_HOST* messages, bool extraPass, int styleIndex,
+                            int passCount);
+// The mark run on prepared sets (the caller keeps them), as MarkLineSets.
+KAVEM_API void MarkRun(const LINE_SET_LIST& runSets, EXTERNAL_DRAW_LINE_PROCESS* process,
+                       MARK_RUN_FINISHER* finisher, MESSAGE_HOST* messages);
 
 // The sets and their names of the panel's draw-line template for the
 // current marking; error lines when template, model or marking is missing.
@@ -68,6 +71,8 @@ KAVEM_API void CollectTemplateLines(LINE_SET_LIST& list, StringArray& names, MAR
 // BurnThreadsEnding answers true.
 KAVEM_API void StartBurnWorker(const char* name, int (*body)(void*), void* argument);
 KAVEM_API bool BurnThreadsEnding();
+// True while a body started so has not returned.
+KAVEM_API bool BurnWorkersRunning();
 // Runs the process (taken) on a worker of the name: the draw-line run, a
 // second's pause, the process deleted on the main thread.
 KAVEM_API void StartDrawLineRun(const char* name, DRAW_LINE_PROCESS* process);

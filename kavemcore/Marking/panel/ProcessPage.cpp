@@ -1286,10 +1286,7 @@ void WriteProcessRecordHead(MarkingOutPanel* panel, STREAM& stream)
 
 void WriteProcessRecordTail(MarkingOutPanel* panel, STREAM& stream)
 {
-    const MARKING_PROCESS_PAGE* page = ProcessPageOf(panel);
-    const uint32_t shown = ProcessStepMask(panel);
-    const bool asLoaded = page->keepLoadedSteps && shown == page->clearedStepMask;
-    WriteU32(stream, asLoaded ? page->loadedStepMask : shown);
+    WriteU32(stream, ProcessStepMask(panel));
     WriteU32(stream, 7);
     for (int i = 0; PROCESS_REAL_FIELDS[i]; ++i)
         WriteF64(stream, ProcessPageRealField(panel, PROCESS_REAL_FIELDS[i]));
@@ -1306,7 +1303,7 @@ void WriteProcessRecordTail(MarkingOutPanel* panel, STREAM& stream)
     values->writeRecord(stream, 0);
     const int sections[1] = {values->recordSize(stream, 1)};
     stream.writeSectionSizes(1, sections);
-    values->writeRecord(stream, 1, asLoaded);
+    values->writeRecord(stream, 1);
 }
 
 void ReadProcessRecordHead(RECORD_INPUT& in, uint32_t tag, PROCESS_RECORD& out)
@@ -1429,15 +1426,7 @@ void AwakeProcessPage(MarkingOutPanel* panel)
         page->background->resize(0, 0);
     UpdateBackgroundIndicator(panel, true);
     SetProcessStatus(panel, "");
-    // "setAllLinks" is no step but the linked programs' switch, kept as read.
-    page->loadedStepMask = ProcessStepMask(panel);
-    for (int i = 0; STEP_BOX_NAMES[i]; ++i)
-        if (std::strcmp(STEP_BOX_NAMES[i], "setAllLinks") != 0)
-            if (TOGGLE_BUTTON* b = ProcessPageBox(panel, STEP_BOX_NAMES[i]))
-                if (b->isChecked())
-                    b->click();
-    page->clearedStepMask = ProcessStepMask(panel);
-    page->keepLoadedSteps = true;
+    // The step boxes keep the choice the project was saved with.
     values->notify(61, 2);
     values->notify(59, 2);
     values->notify(129, 2);

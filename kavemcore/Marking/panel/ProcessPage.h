@@ -60,12 +60,6 @@ struct KAVEM_API MARKING_PROCESS_PAGE {
         MarkingOutPanel* panel;
         const char* name;
     } typed[9] = {};
-    // A loaded panel's step choice as its file held it, which the load
-    // clears on screen: saved again as read while the steps are those the
-    // load left.
-    bool keepLoadedSteps = false;
-    uint32_t loadedStepMask = 0;
-    uint32_t clearedStepMask = 0;
     // The draw-line controls of the Line step (Marking/panel/DrawLinePage.h).
     DRAW_LINE_PAGE* drawLine = nullptr;
 };

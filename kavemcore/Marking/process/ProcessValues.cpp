@@ -10,6 +10,7 @@
 #include "glue_vc/TextForms.h"
 #include "mainlib/Events.h"
 #include "mainlib/Object.h"
+#include "mainlib/StationSettings.h"
 #include "mainlib/Stream.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/SceneAxes.h"
@@ -28,8 +29,6 @@ enum : int { kPvBool = PROPERTY_BOOL, kPvInt = PROPERTY_INT, kPvDouble = PROPERT
 
 constexpr int kPvTextCapacity = 1024;
 constexpr int kPvSections = 23;
-// The step switches' bits in word 1 (values 106, 108-111).
-constexpr uint32_t kPvStepSwitches = 0x1F00;
 constexpr int kPvLaserEvent = 0x1F11;
 
 // A bit field of an option word: word 0-4 = A-E.
@@ -71,13 +70,8 @@ constexpr int kPvDisplayIds[] = {12, 13, 14, 49, 15, 1, 59, 61, 60, 62, 72, 4, 5
                                  67, 68, 69, 70, 85, 86, 87, 88, 90, 91, 92, 93, 94, 99, 104, 95, 101, 102, 103,
                                  156, 126, 127};
 
-// Laser line settings and the global flags kept outside the object.
+// The global flags kept outside the object.
 struct PvOutside {
-    double linearSpeed41 = 0;
-    double doubleDistance43 = 0;
-    double modeSpeed[8] = {};
-    int32_t modePasses[8] = {};
-    int32_t modeBurn[8] = {};
     bool autosaveContours = false;
 };
 
@@ -85,6 +79,29 @@ PvOutside& PvOutsideValues()
 {
     static PvOutside values;
     return values;
+}
+
+// The laser line values are station settings: the linear speed (41), the
+// double distance (43), and per darkness d (0-3) entry 1 + d of the
+// speeds (46) and of the pass counts (47), bit d of the status word's
+// entry 0 (48). Null for a darkness without an entry.
+template <class T>
+T* PvStationEntry(const char* key, int entry)
+{
+    auto* values = static_cast<T*>(RegistryValue(key));
+    return values && entry >= 0 ? values + entry : nullptr;
+}
+double* PvLaserDouble(int id, int darkness)
+{
+    if (id == 41)
+        return PvStationEntry<double>("Laser Linear Speed", 0);
+    if (id == 43)
+        return PvStationEntry<double>("Laser Double Distance", 0);
+    return darkness < 4 ? PvStationEntry<double>("Laser 5 Linear Speed", 1 + darkness) : nullptr;
+}
+int32_t* PvLaserStatus(int entry)
+{
+    return PvStationEntry<int32_t>("Laser 5 Linear Status", entry);
 }
 
 // A process object read back: keeps its record's bytes.
@@ -138,7 +155,6 @@ struct PROCESS_VALUES_STATE {
     double d1 = 3.0, d59 = 2.0, d61 = 1.0, d60 = 0.1, d4 = 0.18;
     int32_t res5 = 5, resIndex15 = 0;
     uint32_t word[5] = {0x0000000C, 0x00000002, 0x00000808, 0, 0};
-    uint32_t word1Read = 0x00000002;  // word 1 as the last record held it
     OBJECT_REF ref50, ref119, ref120;
     std::unique_ptr<OBJECT> process;
     double d64 = 0.01, d65 = 0.003, d67 = 0, d68 = 0;
@@ -163,7 +179,6 @@ struct PROCESS_VALUES_STATE {
         d1 = fresh.d1; d59 = fresh.d59; d61 = fresh.d61; d60 = fresh.d60; d4 = fresh.d4;
         res5 = fresh.res5;
         std::memcpy(word, fresh.word, sizeof word);
-        word1Read = fresh.word1Read;
         d64 = fresh.d64; d65 = fresh.d65; d67 = fresh.d67; d68 = fresh.d68;
         i63 = fresh.i63; i66 = fresh.i66; d69 = fresh.d69; d70 = fresh.d70;
         i114 = fresh.i114; i112 = fresh.i112; i113 = fresh.i113;
@@ -436,11 +451,22 @@ int PROCESS_VALUES::getValue(int id, int type, void* out)
     case 115: v = s.imageCount(); break;
     case 89: v = 1; nativeType = kPvBool; break;
     case 85: v = o.autosaveContours; nativeType = kPvBool; break;
-    case 47: v = o.modePasses[darkness]; break;
-    case 48: v = o.modeBurn[darkness]; nativeType = kPvBool; break;
-    case 41: return ConvertPropertyValue(out, type, &o.linearSpeed41, kPvDouble);
-    case 43: return ConvertPropertyValue(out, type, &o.doubleDistance43, kPvDouble);
-    case 46: return ConvertPropertyValue(out, type, &o.modeSpeed[darkness], kPvDouble);
+    case 47: {
+        const int32_t* passes = darkness < 4 ? PvLaserStatus(1 + darkness) : nullptr;
+        v = passes ? *passes : 0;
+        break;
+    }
+    case 48: {
+        const int32_t* status = PvLaserStatus(0);
+        v = status && darkness < 4 ? (*status >> darkness) & 1 : 0;
+        nativeType = kPvBool;
+        break;
+    }
+    case 41: case 43: case 46: {
+        const double* value = PvLaserDouble(id, darkness);
+        const double none = -1.0;
+        return ConvertPropertyValue(out, type, value ? value : &none, kPvDouble);
+    }
     case 0x1234503: case 0x1234504: case 0x1234505: case 0x1234506: {
         const SCENE_AXIS_PLACEMENT* axis = GetSceneAxisPlacement();
         const double d = id == 0x1234503 ? axis->scale : axis->origin[id - 0x1234504];
@@ -608,7 +634,7 @@ int PvSetModeValue(PROCESS_VALUES_STATE& s, int id, const PvGiven& g, int* ids, 
 
 // The darkness, its passes, burn and speed, and the linear speed and
 // double distance (outside the state); -1 for other ids.
-int PvSetLaserValue(PROCESS_VALUES_STATE& s, PvOutside& o, int id, const PvGiven& g, int* ids, int& n)
+int PvSetLaserValue(PROCESS_VALUES_STATE& s, int id, const PvGiven& g, int* ids, int& n)
 {
     switch (id) {
     case 45: {
@@ -625,25 +651,29 @@ int PvSetLaserValue(PROCESS_VALUES_STATE& s, PvOutside& o, int id, const PvGiven
     }
     case 47: {
         int v;
-        if (!g.asInt(v) || v < 0 || v > 10)
+        int32_t* passes = PvDarkness(s) < 4 ? PvLaserStatus(1 + PvDarkness(s)) : nullptr;
+        if (!g.asInt(v) || v < 0 || v > 10 || !passes)
             return 1;
-        o.modePasses[PvDarkness(s)] = v;
+        *passes = v;
         RaiseEvent(kPvLaserEvent, nullptr);
         return 0;
     }
     case 48: {
         int v;
-        if (!g.asBool(v))
+        int32_t* status = PvLaserStatus(0);
+        const int d = PvDarkness(s);
+        if (!g.asBool(v) || !status || d >= 4)
             return 1;
-        o.modeBurn[PvDarkness(s)] = v != 0;
+        *status = v ? *status | (1 << d) : *status & ~(1 << d);
         RaiseEvent(kPvLaserEvent, nullptr);
         return 0;
     }
     case 41: case 43: case 46: {
         double v;
-        if (!g.asDouble(v))
+        double* value = PvLaserDouble(id, PvDarkness(s));
+        if (!g.asDouble(v) || !value)
             return 1;
-        (id == 41 ? o.linearSpeed41 : id == 43 ? o.doubleDistance43 : o.modeSpeed[PvDarkness(s)]) = v;
+        *value = v;
         if (id == 46)
             RaiseEvent(kPvLaserEvent, nullptr);
         return 0;
@@ -735,14 +765,13 @@ int PvSetStoredValue(PROCESS_VALUES_STATE& s, int id, const PvGiven& g)
 int PROCESS_VALUES::setOwn(int id, int type, const void* in, int* ids, int& n)
 {
     PROCESS_VALUES_STATE& s = *s_;
-    PvOutside& o = PvOutsideValues();
     const PvGiven g{in, type};
     ids[n++] = id;  // the default notice; special cases rewrite the list
     int r = PvSetPhotoValue(s, id, g, ids, n);
     if (r == -1)
         r = PvSetModeValue(s, id, g, ids, n);
     if (r == -1)
-        r = PvSetLaserValue(s, o, id, g, ids, n);
+        r = PvSetLaserValue(s, id, g, ids, n);
     if (r == -1)
         r = PvSetLinkedValue(s, id, g);
     return r != -1 ? r : PvSetStoredValue(s, id, g);
@@ -790,7 +819,7 @@ int PROCESS_VALUES::recordSize(STREAM& stream, int part)
     return size;
 }
 
-void PROCESS_VALUES::writeRecord(STREAM& stream, int part, bool loadedSteps)
+void PROCESS_VALUES::writeRecord(STREAM& stream, int part)
 {
     PROCESS_VALUES_STATE& s = *s_;
     if (part == 0) {
@@ -862,7 +891,7 @@ void PROCESS_VALUES::writeRecord(STREAM& stream, int part, bool loadedSteps)
     WriteF64(stream, s.d35);
     WriteF64(stream, s.d36);
     WriteI32(stream, s.i112);
-    WriteU32(stream, loadedSteps ? (s.word[1] & ~kPvStepSwitches) | (s.word1Read & kPvStepSwitches) : s.word[1]);
+    WriteU32(stream, s.word[1]);
 }
 
 namespace {
@@ -1088,7 +1117,6 @@ void PvTakeRecord(PROCESS_VALUES_STATE& s, PvRecordRead& x)
         LinkObjects(s.process.get(), new FULL_BASIS(x.placement));
     }
     std::memcpy(s.word, x.r.word, sizeof s.word);
-    s.word1Read = x.r.word[1];
     s.i126 = x.r.i126;
     s.i127 = x.r.i127;
     s.i156 = x.r.i156;

@@ -43,9 +43,7 @@ public:
     int recordSize(STREAM& stream, int part);
     // A bad record throws the stream error and changes nothing.
     void readRecord(STREAM& stream, int part);
-    // With loadedSteps, the step switches (106, 108-111) are written as the
-    // last record read held them.
-    void writeRecord(STREAM& stream, int part, bool loadedSteps = false);
+    void writeRecord(STREAM& stream, int part);
 
     // The process object (id 157), owned; null when none.
     OBJECT* processObject() const;

@@ -51,19 +51,10 @@ inline void SwitchLaserOutputsOff()
         ASSERT_TRUE(EngineSetValue(item, 0)) << item;
 }
 
-// Loads the simulated station from an engine section (written into the
-// folder), motors, outputs and encoders back at the start.
-inline void LoadSimStation(vt_test::TempFolder& folder, const std::string& engine, const std::string& blocks = "")
+// The station keeps its motors, outputs and encoders from one load to the
+// next: back to the start.
+inline void ResetSimStation()
 {
-    vt_test::ScopedProgramDir bin(VT_BIN_DIR);
-    InstallStationDrivers();
-    const std::string file = folder.write("Drivers.ini", "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" +
-                                                             engine + "EndData\n" + blocks + "EndDevice\n");
-    char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), const_cast<char*>(file.c_str())};
-    LoadDeviceCommand(3, argv);
-    ASSERT_NE(GetEngineSystem(), nullptr);
-    // The station keeps its motors, outputs and encoders from one load
-    // to the next: back to the start.
     SwitchLaserOutputsOff();
     for (int item : {1, 2, 3})
         EngineSetValue(item, 0);
@@ -77,6 +68,20 @@ inline void LoadSimStation(vt_test::TempFolder& folder, const std::string& engin
     }
     if (!home.empty())
         EngineMove(home.data(), static_cast<int>(home.size()), true, nullptr, nullptr, nullptr);
+}
+
+// Loads the simulated station from an engine section (written into the
+// folder), motors, outputs and encoders back at the start.
+inline void LoadSimStation(vt_test::TempFolder& folder, const std::string& engine, const std::string& blocks = "")
+{
+    vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+    InstallStationDrivers();
+    const std::string file = folder.write("Drivers.ini", "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" +
+                                                             engine + "EndData\n" + blocks + "EndDevice\n");
+    char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), const_cast<char*>(file.c_str())};
+    LoadDeviceCommand(3, argv);
+    ASSERT_NE(GetEngineSystem(), nullptr);
+    ResetSimStation();
 }
 
 class SimStation : public loop_test::EngineTest {

@@ -317,8 +317,9 @@ TEST_F(Burning, TheMarkRunJoinsPassesAndEndsWithTheFinisher)
     SampleMarking(list);
     const int before = Gates();
     std::atomic<bool> done{false};
+    auto* process = new EXTERNAL_DRAW_LINE_PROCESS(nullptr);
     std::thread run([&] {
-        MarkLineSets(list, nullptr, new MARK_RUN_FINISHER(), new MESSAGE_HOST(), true, 0, 2);
+        MarkLineSets(list, process, new MARK_RUN_FINISHER(), new MESSAGE_HOST(), true, 0, 2);
         done = true;
     });
     const bool ended = loop_test::PumpUntil([&] { return done.load(); }, 120);
@@ -385,8 +386,9 @@ protected:
         SampleMarking(list);
         const int before = Gates();
         std::atomic<bool> done{false};
+        auto* process = new EXTERNAL_DRAW_LINE_PROCESS(nullptr);
         std::thread run([&] {
-            MarkLineSets(list, nullptr, new MARK_RUN_FINISHER(), new AnsweringHost(&texts, answer), false, 0, 1);
+            MarkLineSets(list, process, new MARK_RUN_FINISHER(), new AnsweringHost(&texts, answer), false, 0, 1);
             done = true;
         });
         const bool ended = loop_test::PumpUntil([&] { return done.load(); }, 120);

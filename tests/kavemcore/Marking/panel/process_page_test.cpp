@@ -263,7 +263,7 @@ TEST_F(ProcessPage, TheControlsFollowChangesOfTheirValues)
     EXPECT_EQ(IntValue(panel, 114), 40);
 }
 
-TEST_F(ProcessPage, RecordRoundTripsAndTheAwakeClearsTheStepBoxes)
+TEST_F(ProcessPage, RecordRoundTripsAndTheAwakeKeepsTheStepBoxes)
 {
     IntField(panel, "photoCount")->setValue(12);
     IntField(panel, "contourLevel")->setValue(99);
@@ -301,11 +301,9 @@ TEST_F(ProcessPage, RecordRoundTripsAndTheAwakeClearsTheStepBoxes)
     EXPECT_TRUE(Box(back.get(), "useProcessModel")->isChecked());
     EXPECT_EQ(IntValue(back.get(), 109), 1);
     EXPECT_EQ(ProcessStepMask(back.get()), ProcessStepMask(panel));
-    const uint32_t links = 1u << 9;  // "setAllLinks": the linked programs' switch, no step
     back->awake();
-    EXPECT_EQ(ProcessStepMask(back.get()) & ~links, 0u) << "a loaded project starts with no step chosen";
-    EXPECT_EQ(ProcessStepMask(back.get()) & links, ProcessStepMask(panel) & links);
-    EXPECT_EQ(IntValue(back.get(), 109), 0);
+    EXPECT_EQ(ProcessStepMask(back.get()), ProcessStepMask(panel)) << "a loaded project keeps its chosen steps";
+    EXPECT_EQ(IntValue(back.get(), 109), 1);
 }
 
 TEST_F(ProcessPage, ExtraIntegersAreSkippedAndOlderRecordsSetTheIntersectionValues)

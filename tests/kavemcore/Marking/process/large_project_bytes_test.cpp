@@ -167,7 +167,8 @@ TEST(LargeProjectBytes, TheSamplesKeepTheirBytes)
             const char* path;
             Stored stored;
         } samples[] = {{VT_STONE_SAMPLE, {25859, 0xf992aaeaeb338f07ull}},
-                       {VT_PLANNING_SAMPLE, {22489, 0x49bfef553a0a4f82ull}}};
+                       // The planning sample's roughs are their panels' burn models too.
+                       {VT_PLANNING_SAMPLE, {22489, 0xbe92693c60432ab0ull}}};
         for (const auto& s : samples) {
             const std::string bytes = rich_project::ReadFile(s.path);
             ExpectStored(bytes, s.stored, s.path);

@@ -8,6 +8,7 @@
 #include "OwnedCutting.h"
 #include "FigurePanelsSupport.h"
 #include "PassingRunChecks.h"
+#include "PlanningInstalls.h"
 #include "PlanningRoughs.h"
 
 #include "Marking/panel/MarkingModel.h"
@@ -224,23 +225,7 @@ protected:
     {
         PanelTest::SetUp();
         checks_.emplace();
-        RegisterRunOnMainThreadHandler();
-        RegisterMarkingPanelType();
-        // What the engine installs as it starts for planning: the stored
-        // types, the placement's restriction collector and its grade-class
-        // maker, the marking panel's commands.
-        RegisterFigureTypes();
-        RegisterLayerTypes();
-        RegisterBagType();
-        RegisterDiamondStorageType();
-        RegisterDefectTypes();
-        RegisterInclusionType();
-        InstallInclusionGeometry();
-        RegisterMethodTypes();
-        RegisterMarkingType();
-        InstallVornRestrictionCollector();
-        InstallGradeClassPlacement();
-        InstallMarkingPanelHooks();
+        marking_test::InstallPlanning();
         prices_ = MakeBuiltInAppraiser();
         project_ = planning_sample::BuildPlanningProject();
         ASSERT_NE(project_.program, nullptr);
@@ -517,7 +502,7 @@ TEST_F(PlanningRoad, TheConsoleLinesPlanTheBuiltSampleInTheEngineHost)
     if (FILE* f = std::fopen(input.c_str(), "w")) {
         // The lines after the run are queued to run once it has ended.
         std::fprintf(f,
-                     "load %s\nMPPressButton useProcessOptimize\nMPMethod Plan\nMPAddCommand \"MPCommand Print "
+                     "load %s\nMPMethod Plan\nMPAddCommand \"MPCommand Print "
                      "Best\"\nMPAddCommand \"save %s\"\nMPPressButton processRun\n",
                      VT_PLANNING_SAMPLE, saved.c_str());
         std::fclose(f);

@@ -9,9 +9,12 @@
 #include "document/FullBasis.h"
 #include "document/MemoryStream.h"
 #include "mainlib/EngineError.h"
+#include "mainlib/StationSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -147,6 +150,35 @@ struct SetCase {
     double readBack;
 };
 
+// The laser values of a darkness are the station's settings: its speed
+// (46), its passes (47) and its extra copy (48) are entries of "Laser 5
+// Linear Speed" and "Laser 5 Linear Status"; a write goes there.
+TEST_F(ProcessValuesTest, TheLaserValuesOfADarknessAreTheStationSettings)
+{
+    auto* speeds = static_cast<double*>(RegistryValue("Laser 5 Linear Speed"));
+    auto* status = static_cast<int32_t*>(RegistryValue("Laser 5 Linear Status"));
+    ASSERT_NE(speeds, nullptr);
+    ASSERT_NE(status, nullptr);
+    const std::vector<double> savedSpeeds(speeds, speeds + 5);
+    const std::vector<int32_t> savedStatus(status, status + 5);
+    for (int d = 0; d < 4; ++d) {
+        SCOPED_TRACE(d);
+        ASSERT_EQ(setDouble(45, d), 0);
+        EXPECT_DOUBLE_EQ(getDouble(46), speeds[1 + d]);
+        EXPECT_DOUBLE_EQ(getDouble(47), status[1 + d]);
+        EXPECT_DOUBLE_EQ(getDouble(48), (status[0] >> d) & 1);
+    }
+    ASSERT_EQ(setDouble(45, 3), 0);
+    ASSERT_EQ(setDouble(47, 7), 0);
+    ASSERT_EQ(setDouble(48, 0), 0);
+    ASSERT_EQ(setDouble(46, 0.25), 0);
+    EXPECT_EQ(status[4], 7);
+    EXPECT_EQ(status[0] & 8, 0);
+    EXPECT_DOUBLE_EQ(speeds[4], 0.25);
+    std::copy(savedSpeeds.begin(), savedSpeeds.end(), speeds);
+    std::copy(savedStatus.begin(), savedStatus.end(), status);
+}
+
 TEST_F(ProcessValuesTest, SettingRules)
 {
     const std::vector<SetCase> cases = {
@@ -159,8 +191,10 @@ TEST_F(ProcessValuesTest, SettingRules)
         {"negative at 0 is refused", 34, -1, 1, {}, 34, 0},
         {"darkness tells the laser values first", 45, 2, 0, {46, 47, 48, 45}, 45, 2},
         {"darkness beyond 3", 45, 4, 1, {}, 45, 2},
-        {"passes beyond 10", 47, 11, 1, {}, 47, 0},
+        // The passes of darkness 2: the station setting's default 2.
+        {"passes beyond 10", 47, 11, 1, {}, 47, 2},
         {"passes within", 47, 10, 0, {47}, 47, 10},
+        {"passes back", 47, 2, 0, {47}, 47, 2},
         {"negative precision", 1, -0.5, 1, {}, 1, 3},
         {"side beyond 3", 51, 4, 1, {}, 51, 0},
         {"side full", 53, 3, 0, {53}, 53, 3},

@@ -1,0 +1,226 @@
+// Burning from what ships: the simulated station (its driver file and its
+// settings file with the chosen draw-line template) and the planning
+// sample as loaded. "Run" plans the current panel's rough, "Draw lines"
+// burns the template's lines of the plan on the simulated laser; a panel
+// closed during the burn stops it with one line and is not touched.
+
+#include "FigurePanelsSupport.h"
+#include "LoopTestSupport.h"
+#include "PassingRunChecks.h"
+#include "PlanningInstalls.h"
+#include "PrintCapture.h"
+#include "SanitizerSlowdown.h"
+#include "ScopedProgramDir.h"
+#include "TempFolder.h"
+#include "lines/StationTestSupport.h"
+#include "Device/DeviceLoaders.h"
+#include "Device/DrawLineTemplate.h"
+#include "Device/LineSystem.h"
+#include "Device/DriversFile.h"
+#include "Device/EngineDevice.h"
+#include "Device/StationDriver.h"
+#include "Device/StationOutputs.h"
+#include "Device/StationTables.h"
+#include "Marking/lines/BurnLine.h"
+#include "Marking/lines/BurnedLines.h"
+#include "Marking/lines/LineListBurn.h"
+#include "Marking/lines/LineSets.h"
+#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/process/ProcessRun.h"
+#include "Marking/solution/Marking.h"
+#include "Photo/PHOTO/PhotoDevice.h"
+#include "Photo/ZoomSettingsFile.h"
+#include "Photo/ZoomSystem.h"
+#include "appraise/AppraiserRegistry.h"
+#include "appraise/TextAppraiser.h"
+#include "appraise/VornPlacement.h"
+#include "document/Bag.h"
+#include "document/DiamondStorage.h"
+#include "document/Figures.h"
+#include "document/Project.h"
+#include "document/SystemRegistry.h"
+#include "glue_vc/Print.h"
+#include "mainlib/Desktop.h"
+#include "mainlib/MainThreadCalls.h"
+#include "mainlib/StationSettings.h"
+#include "mainlib/SystemServices.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/Widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <optional>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace shipped_burn_test {
+
+constexpr int kSimGateCount = 0x7F000003;  // the simulated station's count of gate intervals
+
+class ShippedBurn : public figure_panels::PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        marking_test::InstallPlanning();
+        RegisterBurnedLinesTypes();
+        prices_ = MakeBuiltInAppraiser();
+        // The shipped station: its settings file, then its drivers.
+        SetZoomSystem(nullptr);
+        saved_ = std::move(GetStationTables());
+        GetStationTables() = STATION_TABLES{};
+        GetStationTables().zooms.push_back(std::make_unique<ZOOM_ENTRY>());
+        CreateZoomSystem();
+        RegisterZoomSettingsSections();
+        options_ = static_cast<int32_t*>(RegistryValue("__Binary2"));
+        ASSERT_NE(options_, nullptr);
+        savedOptions_ = *options_;
+        ASSERT_EQ(LoadSettingsFile((std::string(VT_BIN_DIR) + "/System/Station.sys").c_str()), 1);
+        InitPhotoDevices();
+        InstallStationDrivers();
+        std::string file = fastDrivers();
+        ASSERT_FALSE(file.empty());
+        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
+        LoadDeviceCommand(3, argv);
+        ASSERT_NE(GetEngineSystem(), nullptr);
+        line_test::ResetSimStation();
+        // The laser line system the engine's start batch loads.
+        ASSERT_TRUE(LoadLineSystem((std::string(VT_BIN_DIR) + "/System/Line.ini").c_str()));
+        previousPrint_ = GetPrintFunction();
+        vt_test::CapturedPrint().clear();
+        SetPrintFunction(&vt_test::CapturePrint);
+        ASSERT_EQ(LoadProjectFileNow(VT_PLANNING_SAMPLE), 1);
+        panel_ = dynamic_cast<MarkingOutPanel*>(GetMarkingPanel());
+        ASSERT_NE(panel_, nullptr);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(marking_test::WaitForRunWorkers());
+        EXPECT_TRUE(waitFor([] { return !BurnWorkersRunning(); }));
+        SetPrintFunction(previousPrint_);
+        checks_.reset();
+        ClearProject();
+        SetEngineSystem(nullptr);
+        SetEngineOutputs(nullptr);
+        SetLineDevice(nullptr);
+        UnloadLineSystem();
+        FreePhotoDevices();
+        RegisterDeviceLoader("Photo", nullptr);
+        DeregisterDiamondAppraiser(prices_);
+        delete prices_;
+        PanelTest::TearDown();
+        SetZoomSystem(nullptr);
+        GetStationTables() = std::move(saved_);
+        // The one setting the station's file changes from the defaults.
+        if (options_)
+            *options_ = savedOptions_;
+    }
+    // The shipped driver file with the engine clock run faster, so that the
+    // laser's warm-up and the moves take seconds (the only line changed).
+    std::string fastDrivers()
+    {
+        std::ifstream in(std::string(VT_BIN_DIR) + "/System/Drivers.ini", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find("\nTimeScale= 1\n");
+        if (at == std::string::npos)
+            return {};
+        text.replace(at + 1, std::strlen("TimeScale= 1\n"), test_support::SimTimeScaleLine(100));
+        return folder_.write("Drivers.ini", text);
+    }
+    // Serves the main thread's calls until done answers true (60 s).
+    static bool waitFor(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            RunMarshalledCall();
+            SleepMs(1);
+        }
+        return done();
+    }
+    static int Gates()
+    {
+        int n = -1;
+        EXPECT_TRUE(EngineGetValue(kSimGateCount, &n));
+        return n;
+    }
+    // "Run" on the panel as loaded: its plan.
+    void plan()
+    {
+        marking_test::PressProcessRun(panel_);
+        ASSERT_TRUE(waitFor([this] { return !ProcessRunning(panel_); }));
+        ASSERT_EQ(panel_->solutionCount(), 1);
+    }
+    // The lines of the panel's template for its plan that are burned (not
+    // kept back by the reach and obstacle passes).
+    int planLines()
+    {
+        LINE_SET_LIST sets;
+        StringArray names;
+        CollectTemplateLines(sets, names, panel_);
+        int n = 0;
+        for (int i = 0; i < sets.count(); ++i)
+            for (int j = 0; j < sets.set(i)->lines.getCount(); ++j)
+                n += !(static_cast<const BURN_LINE*>(sets.set(i)->lines.get(j))->flags & 1);
+        sets.freeAll();
+        return n;
+    }
+    // The printed lines that begin with the text.
+    static int printed(const std::string& start)
+    {
+        int n = 0;
+        std::istringstream in(vt_test::CapturedPrint());
+        for (std::string line; std::getline(in, line);)
+            n += line.rfind(start, 0) == 0;
+        return n;
+    }
+
+    std::optional<marking_test::PassingRunChecks> checks_{std::in_place};
+    DiamondAppraiser* prices_ = nullptr;
+    STATION_TABLES saved_;
+    int32_t* options_ = nullptr;
+    int32_t savedOptions_ = 0;
+    PRINT_FUNCTION previousPrint_ = nullptr;
+    MarkingOutPanel* panel_ = nullptr;
+    vt_test::TempFolder folder_;
+};
+
+TEST_F(ShippedBurn, AfterThePlanDrawLinesBurnsTheTemplatesLinesOfThePlan)
+{
+    plan();
+    OBJECT* chosen = panel_->getFieldObject("drawLineTemplate");
+    ASSERT_TRUE(IsDrawLineTemplate(chosen));
+    EXPECT_STREQ(chosen->getName(), "Girdle lines");
+    const int lines = planLines();
+    ASSERT_GT(lines, 0);
+    const int before = Gates();
+    static_cast<WIDGET*>(panel_->findControl("drawLine"))->click();
+    ASSERT_TRUE(waitFor([] { return !BurnWorkersRunning(); }));
+    EXPECT_EQ(printed("System could not find"), 0);
+    EXPECT_EQ(printed("Line process complete "), 1);
+    // Each line at least once: the form-line pass may burn a merged set
+    // more than once.
+    EXPECT_GE(Gates() - before, lines) << "a gate interval per line of the plan";
+}
+
+TEST_F(ShippedBurn, APanelClosedDuringTheBurnStopsItWithOneLine)
+{
+    plan();
+    const int before = Gates();
+    static_cast<WIDGET*>(panel_->findControl("drawLine"))->click();
+    ASSERT_TRUE(waitFor([&] { return Gates() > before || !BurnWorkersRunning(); }));
+    ASSERT_TRUE(BurnWorkersRunning()) << "the burn ended before the panel could be closed";
+    PANEL::destroy(panel_);
+    panel_ = nullptr;
+    ASSERT_TRUE(waitFor([] { return !BurnWorkersRunning(); }));
+    EXPECT_EQ(printed("Line process stopped after "), 1);
+    EXPECT_EQ(printed("Line process complete "), 0);
+}
+
+}  // namespace shipped_burn_test
