@@ -5,6 +5,7 @@
 #include "ui/desktop/MinimisedIcons.h"
 #include "ui/figures/Correctors.h"
 #include "ui/figures/EmulsionPanel.h"
+#include "ui/figures/FigureActions.h"
 #include "ui/figures/FiguresPanel.h"
 #include "ui/figures/IntersectPanels.h"
 #include "ui/figures/LayerPanel.h"
@@ -65,4 +66,6 @@ void InstallFigurePanels()
     SetWorkspaceAction(
         "Intersect models...", [] { OpenIntersectPanel(); }, "Intersect objects: the common body of two figures");
     SetWorkspaceAction("Create 2-dim diamond", [] { CreateOutlinePolygonFigure(nullptr); });
+    SetWorkspaceAction(
+        "Create octahedron", [] { CreateOctahedronFigure(); }, "A new crystal figure: an octahedron");
 }
