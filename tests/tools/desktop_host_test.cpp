@@ -1709,6 +1709,75 @@ TEST_P(DesktopHost, TheLiveVideoWindowShowsTheSimulatedCamerasStone)
                                    << host_.out();
 }
 
+// The planning sample's run typed into the terminal, as the README gives
+// it (the optimisation step checked by the first run only: the button
+// toggles it); answers the seconds its n-th "Marking results" line says it
+// took (-1 when that line did not come).
+double PlanningRunSeconds(DesktopHost& t, HostProcess& host, int screenHeight, size_t n)
+{
+    for (const char* line : {"MPPressButton useProcessOptimize\n", "MPMethod Plan\n", "MPPressButton processRun\n"}) {
+        if (n > 1 && std::strcmp(line, "MPPressButton processRun\n") != 0)
+            continue;
+        t.ClickTerminalInput(screenHeight);
+        t.TypeText(line);
+    }
+    t.Park();
+    std::vector<std::string> results;
+    PollFor(45000, 100, [&] {
+        results.clear();
+        std::istringstream lines(host.out());
+        for (std::string l; std::getline(lines, l);)
+            if (l.rfind("Marking results: ", 0) == 0)
+                results.push_back(l);
+        return results.size() >= n;
+    });
+    if (results.size() < n)
+        return -1;
+    const std::string& line = results[n - 1];
+    const size_t at = line.find("Elapsed time ");
+    return at == std::string::npos ? -1 : std::atof(line.c_str() + at + 13);
+}
+
+// The live video paces its frames: the planning run with the simulated
+// camera's live video on ends within twice the time it takes without.
+TEST_P(DesktopHost, ThePlanningRunWithTheLiveVideoOnTakesAtMostTwiceItsTime)
+{
+    const std::string batch = folder_.path() + "/station-planning.bat";
+    std::ofstream(batch) << "LoadDevice -f " << VT_BIN_DIR << "/System/Drivers.ini\nload " << kPlanningSample
+                         << "\necho The planning sample is loaded.\n";
+    StartOnBatch(batch, "The planning sample is loaded.");
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const double without = PlanningRunSeconds(*this, host_, before.height, 1);
+    ASSERT_GE(without, 0) << "no marking results\n" << host_.out();
+
+    const WindowPicture ran = WaitForSettledDesktop("ran");
+    const Box inner = OpenInnerMenu(*this, ran);
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    Click(inner.left + 40, inner.top + kInnerCreateScreenY);
+    Park();
+    Box window;
+    WaitForNewWindow(ran, "screen", 258, 282, 4, window);
+    ASSERT_NEAR(window.width(), 258, 4) << "no live video window";
+    const Box picture{window.right - 256, window.bottom - 256, window.right - 1, window.bottom - 1};
+    const int left = window.right - 257, top = window.bottom - 281;
+    Click(left + 61, top + 13);  // the live switch
+    Park();
+    const int area = picture.width() * picture.height();
+    const WindowPicture live = WaitForPicture("live", [&](const WindowPicture& q) {
+        return FarFromTheGround(q, picture) * 100 > area * 5;
+    });
+    ASSERT_GT(FarFromTheGround(live, picture) * 100, area * 5) << "the live video shows no stone";
+    const double with = PlanningRunSeconds(*this, host_, before.height, 2);
+    ASSERT_GE(with, 0) << "no marking results with the live video on\n" << host_.out();
+    // The times are printed to a tenth of a second.
+    EXPECT_LE(with, 2 * without + 0.1) << "without the video " << without << " s, with it " << with << " s";
+    // And the video still runs: its picture changes from frame to frame
+    // of the simulated camera's noise or stays the stone.
+    const WindowPicture after = WaitForPicture("after", [](const WindowPicture&) { return true; }, 0);
+    EXPECT_GT(FarFromTheGround(after, picture) * 100, area * 5);
+}
+
 // "Sobel 3" marked in the camera panel ("Main", "Camera...") converts the
 // photos the simulated camera takes: the live video window then shows the
 // stone's edges bright on a black ground.
@@ -3761,6 +3830,67 @@ TEST_P(DesktopHost, TheMotorSystemPanelRunsAStepAndTheStatusPanelOpens)
     EXPECT_NEAR(status.width(), 96, 8) << "no status panel";
     EXPECT_NEAR(status.height(), 394, 8);
     EXPECT_NEAR(status.right, beforeStatus.width - 1, 8) << "against the right edge";
+}
+
+// The bar's "Motor" (Start 64, the open button 48, "Figure" one unit, two
+// 32-pixel buttons, then "Motor") opens the "Motor system" panel, 256 x
+// 256; Main > "Motor..." (7 items and 2 separators above) then flashes the
+// open one's title. "MoveMotor Rx 10" typed into the terminal moves the
+// simulated station's Rx there, as its line says.
+constexpr int kMainMotorY = 7 * 20 + 2 * 2 + 10;
+
+TEST_P(DesktopHost, MotorAndTheBarsMotorOpenTheMotorSystemPanelAndMoveMotorMovesRx)
+{
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const int unit = std::max((before.width - 1) / 13, 24);
+    Click(1 + 64 + 48 + unit + 32 + 32 + unit / 2, before.height - 13);
+    Park();
+    Box panel;
+    WaitForNewWindow(before, "bar-motor", 256, 256, 8, panel);
+    ASSERT_NEAR(panel.width(), 256, 8) << "no motor system panel from the bar";
+    ASSERT_NEAR(panel.height(), 256, 8);
+    const WindowPicture opened = WaitForSettledDesktop("opened");
+    const Box title{panel.left + 24, panel.top + 2, panel.right - 24, panel.top + 18};
+    const Box sub = OpenMainSubmenu(*this, opened, 10, "main-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainMotorY);
+    Park();
+    const WindowPicture flashed = WaitForPicture("main-motor", [&](const WindowPicture& q) {
+        return CountDiff(opened, q, title) > 50 && CountDiff(opened, q, Box{0, 0, panel.left - 1, panel.top - 1}) == 0;
+    });
+    EXPECT_GT(CountDiff(opened, flashed, title), 50) << "Motor... did not flash the open panel";
+
+    ClickTerminalInput(before.height);
+    TypeText("MoveMotor Rx 10\n");
+    Park();
+    EXPECT_TRUE(host_.waitForLine("Motor Rx is at 10.0000.", 15000)) << host_.out();
+}
+
+// Inner > "Create octahedron" (one item above) adds a crystal: the open
+// figures panel (from the bar's "Figure") lists one figure more.
+TEST_P(DesktopHost, CreateOctahedronAddsACrystalToTheFiguresList)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    Click(162, before.height - 14);
+    Park();
+    Box figures;
+    WaitForNewWindow(before, "figures", 256, 196, 8, figures);
+    ASSERT_NEAR(figures.width(), 256, 8) << "no figures panel";
+    const WindowPicture listed = WaitForSettledDesktop("listed");
+    // The figure list: the panel's left column below its title.
+    const Box list{figures.left + 4, figures.top + 30, figures.left + 126, figures.bottom - 30};
+    const Box inner = OpenInnerMenu(*this, listed);
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    Click(inner.left + 40, inner.top + 20 + 10);
+    Park();
+    const WindowPicture created = WaitForPicture("created", [&](const WindowPicture& q) {
+        return CountDiff(listed, q, list) > 30;
+    });
+    EXPECT_GT(CountDiff(listed, created, list), 30) << "the figures list shows no new figure";
 }
 
 // The light panel, 424 x 256: from the bar's "Light" button (the seventh:
