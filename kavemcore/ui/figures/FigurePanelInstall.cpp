@@ -2,6 +2,7 @@
 
 #include "document/Figures.h"
 #include "mainlib/ScreenOutput.h"
+#include "mainlib/TerminalOutput.h"
 #include "ui/desktop/MinimisedIcons.h"
 #include "ui/figures/Correctors.h"
 #include "ui/figures/EmulsionPanel.h"
@@ -67,5 +68,10 @@ void InstallFigurePanels()
         "Intersect models...", [] { OpenIntersectPanel(); }, "Intersect objects: the common body of two figures");
     SetWorkspaceAction("Create 2-dim diamond", [] { CreateOutlinePolygonFigure(nullptr); });
     SetWorkspaceAction(
-        "Create octahedron", [] { CreateOctahedronFigure(); }, "A new crystal figure: an octahedron");
+        "Create octahedron",
+        [] {
+            const FIGURE_ENTRY* crystal = CreateOctahedronFigure();
+            message_printf("The crystal figure \"%s\" is made.\n", crystal->getName());
+        },
+        "A new crystal figure: an octahedron");
 }

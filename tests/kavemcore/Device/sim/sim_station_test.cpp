@@ -5,6 +5,7 @@
 #include "SanitizerSlowdown.h"
 
 #include "Device/MotorDriver.h"
+#include "Device/MotorSystem.h"
 #include "Device/PanelKinds.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoDriver.h"
@@ -310,6 +311,23 @@ TEST_F(SimStation, MoveMotorCommandsMoveTheNamedAxesAndSayWhyNot)
     EXPECT_EQ(vt_test::CapturedPrint(), "No engine to move the motors.\nNo engine to move the motors.\n");
     SetPrintFunction(nullptr);
     SetErrorPrintFunction(nullptr);
+}
+
+// An intensive motor test says what it starts, that it stops and how many
+// rounds it ran.
+TEST_F(SimStation, TheIntensiveMotorTestSaysItsStartItsStopAndItsRounds)
+{
+    station("Rx.Converter= 0 0.01 0\nRx.WorkArea= -1000 1000\nRy.Converter= 0 0.01 0\nRy.WorkArea= -90 90");
+    polytest::TerminalCapture terminal;
+    StartStopIntensiveMotorTest(0x1 | 0x2 | 0x400);
+    EXPECT_TRUE(IsIntensiveMotorTestRunning());
+    StartStopIntensiveMotorTest(0);
+    ASSERT_TRUE(pumpUntil([&] {
+        return !IsIntensiveMotorTestRunning() && terminal.received.find("ended after") != std::string::npos;
+    })) << terminal.received;
+    EXPECT_NE(terminal.received.find("The intensive motor test (Rx+Ry, initialising) starts.\n"), std::string::npos)
+        << terminal.received;
+    EXPECT_NE(terminal.received.find("The intensive motor test stops.\n"), std::string::npos) << terminal.received;
 }
 
 // A move of the stalled motor never reaches its target, but its task is
