@@ -5430,6 +5430,20 @@ const MenuRows kWalkInnerMenu = {
     "hidefunction", "Cutting diamond...", "Emmersion...", "", "Test Adjustment"};
 const MenuRows kWalkImportExportMenu = {"Export Tessimor model (tsm)...", "Import data from another scanner (MMD)...",
                                         "", "Import cutting from GemCad ascii format (ASC)..."};
+// Its intensive motor tests follow, as in "Main".
+const MenuRows kWalkTuneHardwareMenu = {"Tune hardware wizard...",
+                                        "Tune hardware...",
+                                        "Tune export basis...",
+                                        "Tune motor: Axis...",
+                                        "Tune motor: Jigsaw...",
+                                        "Tune: Photo information...",
+                                        "Tune: Alternate camera basis...",
+                                        "Tune laser: Norvet Rough...",
+                                        "Polyshed diamond test",
+                                        "",
+                                        "Tune: Photo sharpness...",
+                                        "",
+                                        "Tune: Motor Initialization..."};
 // Every motor of the simulated station exists: all sixteen tests.
 const MenuRows kWalkIntensiveMenu = {"Start intensive motor (Rx) test",
                                      "Start intensive motor (Ry) test",
@@ -5587,6 +5601,12 @@ TEST_P(DesktopHost, WalkTheLastIntensiveMotorTests)
     WALK_UNDER_THE_WINDOW_MANAGER();
     WalkMenuItems(*this, {{&kWalkMainMenu, "Main"}, {&kWalkMainSubmenu, "Intensive Motor Test"}}, kWalkIntensiveMenu, 9,
                   100);
+}
+
+TEST_P(DesktopHost, WalkTuneHardware)
+{
+    WALK_UNDER_THE_WINDOW_MANAGER();
+    WalkMenuItems(*this, {{&kWalkMainMenu, "Tune hardware"}}, kWalkTuneHardwareMenu, 0, 100);
 }
 
 TEST_P(DesktopHost, WalkInnerFirstItems)
