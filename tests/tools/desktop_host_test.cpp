@@ -647,9 +647,10 @@ public:
         StartOnBatch(batch, "The simulated station is loaded.");
     }
 
-    // A fresh host on the simulated station, its files and data in a
-    // folder of their own; the host before it is ended.
-    void StartFresh(const std::string& name)
+    // A fresh host on the simulated station (with project: that project
+    // loaded too), its files and data in a folder of their own; the host
+    // before it is ended.
+    void StartFresh(const std::string& name, const std::string& project = "")
     {
         host_.stop();
         window_ = 0;
@@ -657,6 +658,7 @@ public:
         std::filesystem::create_directories(folder);
         const std::string batch = folder + "/station.bat";
         std::ofstream(batch) << "LoadDevice -f " << VT_BIN_DIR << "/System/Drivers.ini\n"
+                             << (project.empty() ? "" : "load " + project + "\n")
                              << "echo The simulated station is loaded.\n";
         StartOnBatchIn(folder, batch, "The simulated station is loaded.");
     }
@@ -5472,9 +5474,9 @@ enum class Walked { Shown, Said, Disabled, Silent, Unreached };
 // On a fresh desktop of its own, opens the menus along path (rows to rest
 // on: each a menu's caption list and the caption), then clicks the item.
 Walked WalkToItem(DesktopHost& t, const std::vector<std::pair<const MenuRows*, const char*>>& path,
-                  const std::string& step)
+                  const std::string& step, const std::string& project = "")
 {
-    t.StartFresh(step);
+    t.StartFresh(step, project);
     t.Park();
     const WindowPicture before = t.WaitForSettledDesktop(step + "-before");
     Box at = t.OpenMainMenu(before, step + "-menu");
@@ -5527,7 +5529,8 @@ Walked WalkToItem(DesktopHost& t, const std::vector<std::pair<const MenuRows*, c
 // last (both counted among the menu's captions, separators aside); the
 // silent ones and those not reached are listed.
 void WalkMenuItems(DesktopHost& t, std::vector<std::pair<const MenuRows*, const char*>> path, const MenuRows& rows,
-                   size_t first, size_t last, std::initializer_list<const char*> skip = {})
+                   size_t first, size_t last, std::initializer_list<const char*> skip = {},
+                   const std::string& project = "")
 {
     std::vector<std::string> silent;
     int enabled = 0;
@@ -5542,7 +5545,7 @@ void WalkMenuItems(DesktopHost& t, std::vector<std::pair<const MenuRows*, const 
         auto walk = path;
         walk.push_back({&rows, caption});
         std::string step = "item" + std::to_string(i);
-        const Walked w = WalkToItem(t, walk, step);
+        const Walked w = WalkToItem(t, walk, step, project);
         if (w == Walked::Silent || w == Walked::Unreached)
             silent.push_back(std::string(caption) + (w == Walked::Unreached ? " (its menu did not open)" : ""));
         enabled += w != Walked::Disabled;
