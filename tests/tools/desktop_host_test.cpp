@@ -1793,6 +1793,7 @@ TEST_P(DesktopHost, ThePlanningRunWithTheLiveVideoOnTakesAtMostTwiceItsTime)
     ASSERT_GT(FarFromTheGround(live, picture) * 100, area * 5) << "the live video shows no stone";
     const double with = PlanningRunSeconds(*this, host_, before.height, 2);
     ASSERT_GE(with, 0) << "no marking results with the live video on\n" << host_.out();
+    std::cerr << "the planning run: " << without << " s without the live video, " << with << " s with it\n";
     // The times are printed to a tenth of a second.
     EXPECT_LE(with, 2 * without + 0.1) << "without the video " << without << " s, with it " << with << " s";
     // And the video still runs: its picture changes from frame to frame
@@ -5521,7 +5522,7 @@ Walked WalkToItem(DesktopHost& t, const std::vector<std::pair<const MenuRows*, c
             verdict = Walked::Shown;
             return true;
         },
-        4000);
+        static_cast<int>(4000 * test_support::kSanitizerSlowdown));
     return verdict;
 }
 
