@@ -5433,6 +5433,9 @@ const MenuRows kWalkInnerMenu = {
     "hidefunction", "Cutting diamond...", "Emmersion...", "", "Test Adjustment"};
 const MenuRows kWalkImportExportMenu = {"Export Tessimor model (tsm)...", "Import data from another scanner (MMD)...",
                                         "", "Import cutting from GemCad ascii format (ASC)..."};
+// "Restore" on the sample: the bar, the sample's marking panel and the
+// terminal are shown; choosing a shown panel flashes it.
+const MenuRows kWalkRestoreMenu = {"Workspace", "Stone", "DISPLAY", "Hide all"};
 // Its intensive motor tests follow, as in "Main".
 const MenuRows kWalkTuneHardwareMenu = {"Tune hardware wizard...",
                                         "Tune hardware...",
@@ -5611,6 +5614,12 @@ TEST_P(DesktopHost, WalkTuneHardware)
 {
     WALK_UNDER_THE_WINDOW_MANAGER();
     WalkMenuItems(*this, {{&kWalkMainMenu, "Tune hardware"}}, kWalkTuneHardwareMenu, 0, 100);
+}
+
+TEST_P(DesktopHost, WalkRestoresShownPanels)
+{
+    WALK_UNDER_THE_WINDOW_MANAGER();
+    WalkMenuItems(*this, {{&kWalkMainMenu, "Restore"}}, kWalkRestoreMenu, 1, 2, {}, kSample);
 }
 
 TEST_P(DesktopHost, WalkInnerFirstItems)
