@@ -365,7 +365,11 @@ void DeleteNextPending()
 // most every kLiveFrameSpacing.
 using LiveClock = std::chrono::steady_clock;
 constexpr auto kLiveFrameSpacing = std::chrono::milliseconds(40);
+// A posted frame whose batch has not run by then is taken as lost.
+constexpr auto kLiveFrameLost = std::chrono::seconds(1);
 LiveClock::time_point gNextLiveFrame{};
+LiveClock::time_point gLiveFramePosted{};
+bool gLiveFramePending = false;
 
 // Sets the live video's wake-up event when the next frame is due, so that
 // the loop turns then whatever waits on it (the loop's own wait or a host
@@ -429,6 +433,7 @@ LiveFramePacer& LivePacer()
 
 void LiveRefresh(void*)
 {
+    gLiveFramePending = false;
     const LiveClock::time_point start = LiveClock::now();
     RunPhotoPanelCommand(6);
     const LiveClock::time_point end = LiveClock::now();
@@ -437,21 +442,27 @@ void LiveRefresh(void*)
         LivePacer().wakeAt(gNextLiveFrame);
 }
 
-// Posts the frame when it is due, else has the loop woken then (a frame
-// whose batch never ran is followed by the next after the spacing); the
-// event that turned the loop is taken back either way.
+// Posts the frame when it is due and none waits in the queue, else has
+// the loop woken then (a posted frame's refresh sets the next time; one
+// whose batch never ran is posted again once lost); the event that turned
+// the loop is taken back either way.
 void PaceLiveVideo()
 {
     WAKEUP_EVENTS[WAKE_LIVE_VIDEO].ResetEvent();
     if (!LiveVideoFlag)
         return;
     const LiveClock::time_point now = LiveClock::now();
+    if (gLiveFramePending && now < gLiveFramePosted + kLiveFrameLost)
+        return;
     if (now < gNextLiveFrame) {
         LivePacer().wakeAt(gNextLiveFrame);
         return;
     }
+    gLiveFramePending = true;
+    gLiveFramePosted = now;
     gNextLiveFrame = now + kLiveFrameSpacing;
     PostCall(&LiveRefresh, nullptr, nullptr);
+    LivePacer().wakeAt(now + kLiveFrameLost);
 }
 
 void StepRing(JOB_RING& ring, int event)

@@ -543,6 +543,25 @@ TEST_F(EngineTest, LiveVideoRefreshesAtPacedFramesAndTheLoopWaitsBetween)
     RemoveEventListener(EVENT_PHOTO_COMMAND, &frames);
 }
 
+// A frame whose batch is aborted before it runs is posted again: the
+// video goes on.
+TEST_F(EngineTest, ALiveFrameLostWithItsAbortedBatchIsPostedAgain)
+{
+    std::vector<FrameTime> frames;
+    AddEventListener(EVENT_PHOTO_COMMAND, &frames, &TimedPhotoCommand);
+    // Runs first in the batch the frame joins, and skips the rest of it.
+    PostCallEx([](void*) { AbortCurrentBatch(); }, nullptr, nullptr, 0);
+    LiveVideoFlag = 1;
+    WAKEUP_EVENTS[WAKE_LIVE_VIDEO].SetEvent();
+    RunTurns(1);
+    EXPECT_TRUE(frames.empty()) << "the frame went with the aborted batch";
+    EXPECT_TRUE(loop_test::PumpUntil([&] { return !frames.empty(); }, 5));
+    LiveVideoFlag = 0;
+    const auto off = std::chrono::steady_clock::now();
+    loop_test::PumpUntil([&] { return std::chrono::steady_clock::now() - off > std::chrono::milliseconds(200); });
+    RemoveEventListener(EVENT_PHOTO_COMMAND, &frames);
+}
+
 TEST_F(EngineTest, PrintWakeupStatesShowsEveryEventInOrder)
 {
     WAKEUP_EVENTS[WAKE_MARSHALLED_CALL].SetEvent();
