@@ -801,8 +801,15 @@ bool DriverStep(int channel, int steps, bool wait, ENGINE_SYSTEM* engine)
     STATION_MOTOR_DRIVER* driver = device ? device->driver() : nullptr;
     if (!driver || driver->step(channel, steps) != 0)
         return false;
-    if (!wait)
-        return true;
+    return !wait || DriverAwaitReady(channel, device);
+}
+
+bool DriverAwaitReady(int channel, ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    STATION_MOTOR_DRIVER* driver = device ? device->driver() : nullptr;
+    if (!driver)
+        return false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(EngineClockMs(60, device));
     for (;;) {
         int ready = 0;

@@ -78,6 +78,9 @@ KAVEM_API bool EngineMotorIndex(int* channel, ENGINE_SYSTEM* engine, int motor);
 // move finished (at most a minute of the engine clock). False when refused
 // or, waiting, when it did not finish.
 KAVEM_API bool DriverStep(int channel, int steps, bool wait, ENGINE_SYSTEM* engine = nullptr);
+// Polls until the driver reports the channel ready (at most a minute of
+// the engine clock); false when it refuses or did not get ready.
+KAVEM_API bool DriverAwaitReady(int channel, ENGINE_SYSTEM* engine = nullptr);
 // Moves each listed motor (number, amount in its units) that has a driver
 // channel by round(amount / step size) steps, printing "Motor %s was moved
 // on %i steps.\n", and waits until the driver reports it ready. A motor

@@ -3,6 +3,7 @@
 #include "glue_vc/Clock.h"
 
 #include "C/Thread/Thread.h"
+#include "Device/MotorTargets.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -46,16 +48,33 @@ public:
     }
     int step() override
     {
-        if (Test().stop)
+        if (Test().stop) {
+            message_printf("The intensive motor test ended after %i rounds.\n", rounds_);
             return 1;
+        }
         system_->exerciseMotors(mask_);
+        ++rounds_;
         return 0;
     }
 
 private:
     ENGINE_SYSTEM* system_;
     int mask_;
+    int rounds_ = 0;
 };
+
+// The motors of a test's mask ("Rx+Ry"), and its initialisation bit.
+std::string MotorTestText(int mask)
+{
+    static const int kMotorOfBit[8] = {1, 2, 4, 5, 6, 7, 8, 9};
+    std::string text;
+    for (int bit = 0; bit < 8; ++bit)
+        if (mask & (1 << bit))
+            text += (text.empty() ? "" : "+") + std::string(MotorName(kMotorOfBit[bit]));
+    if (mask & 0x400)
+        text += text.empty() ? "initialisation only" : ", initialising";
+    return text.empty() ? "no motor" : text;
+}
 
 void Parked(void*)
 {
@@ -136,6 +155,7 @@ void StartStopIntensiveMotorTest(int mask)
         std::lock_guard<std::mutex> hold(t.mutex);
         if (t.running) {
             t.stop = true;
+            message_printf("The intensive motor test stops.\n");
             return;
         }
         if (!gSystem) {
@@ -145,6 +165,7 @@ void StartStopIntensiveMotorTest(int mask)
         t.running = true;
         t.stop = false;
     }
+    message_printf("The intensive motor test (%s) starts.\n", MotorTestText(mask).c_str());
     RunCalculatedProcess(new MotorTest(gSystem.load(), mask), "Test motor");
 }
 
@@ -163,10 +184,12 @@ void StopIntensiveMotorTestAndWait()
     t.ended.wait(hold, [&] { return !t.running; });
 }
 
-void SetEngineSaveModeTime()
+bool SetEngineSaveModeTime()
 {
-    if (ENGINE_SYSTEM* system = gSystem.load())
+    ENGINE_SYSTEM* system = gSystem.load();
+    if (system)
         system->setSaveModeTime();
+    return system != nullptr;
 }
 
 void SetProgramEndRoutine(void (*end)()) { gEnd = end; }

@@ -256,8 +256,9 @@ KAVEM_API void StartStopIntensiveMotorTest(int mask);
 KAVEM_API bool IsIntensiveMotorTestRunning();
 // Stops a running test and waits for its thread to finish.
 KAVEM_API void StopIntensiveMotorTestAndWait();
-// The engine system's save-mode time stamps to now (nothing without one).
-KAVEM_API void SetEngineSaveModeTime();
+// The engine system's save-mode time stamps to now; false (nothing set)
+// without one.
+KAVEM_API bool SetEngineSaveModeTime();
 
 // What ends the program once the motors are parked: StopMessageLoop
 // unless replaced (null restores it).

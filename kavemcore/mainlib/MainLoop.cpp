@@ -16,9 +16,14 @@
 #include "glue_vc/Print.h"
 #include "mainlib/Task.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 Notification WAKEUP_EVENTS[WAKEUP_EVENT_COUNT] = {
     {0, 1, nullptr}, {0, 0, nullptr}, {0, 1, nullptr}, {0, 1, nullptr},
@@ -355,9 +360,109 @@ void DeleteNextPending()
     delete target;
 }
 
+// The live video's frames are paced: the next one is due once the main
+// thread has had twice the last frame's time for its other work, and at
+// most every kLiveFrameSpacing.
+using LiveClock = std::chrono::steady_clock;
+constexpr auto kLiveFrameSpacing = std::chrono::milliseconds(40);
+// A posted frame whose batch has not run by then is taken as lost.
+constexpr auto kLiveFrameLost = std::chrono::seconds(1);
+LiveClock::time_point gNextLiveFrame{};
+LiveClock::time_point gLiveFramePosted{};
+bool gLiveFramePending = false;
+
+// Sets the live video's wake-up event when the next frame is due, so that
+// the loop turns then whatever waits on it (the loop's own wait or a host
+// watching its descriptor).
+class LiveFramePacer {
+public:
+    LiveFramePacer() = default;
+    LiveFramePacer(const LiveFramePacer&) = delete;
+    LiveFramePacer& operator=(const LiveFramePacer&) = delete;
+    ~LiveFramePacer()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    void wakeAt(LiveClock::time_point due)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        due_ = due;
+        armed_ = true;
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { run(); });
+        changed_.notify_all();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stop_) {
+            if (!armed_) {
+                changed_.wait(lock);
+            } else if (LiveClock::now() >= due_) {
+                armed_ = false;
+                WAKEUP_EVENTS[WAKE_LIVE_VIDEO].SetEvent();
+            } else {
+                changed_.wait_until(lock, due_);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread thread_;
+    LiveClock::time_point due_{};
+    bool armed_ = false;
+    bool stop_ = false;
+};
+
+// Made on first use, after the wake-up events: it ends before them.
+LiveFramePacer& LivePacer()
+{
+    static LiveFramePacer pacer;
+    return pacer;
+}
+
 void LiveRefresh(void*)
 {
+    gLiveFramePending = false;
+    const LiveClock::time_point start = LiveClock::now();
     RunPhotoPanelCommand(6);
+    const LiveClock::time_point end = LiveClock::now();
+    gNextLiveFrame = std::max(start + kLiveFrameSpacing, end + 2 * (end - start));
+    if (LiveVideoFlag)
+        LivePacer().wakeAt(gNextLiveFrame);
+}
+
+// Posts the frame when it is due and none waits in the queue, else has
+// the loop woken then (a posted frame's refresh sets the next time; one
+// whose batch never ran is posted again once lost); the event that turned
+// the loop is taken back either way.
+void PaceLiveVideo()
+{
+    WAKEUP_EVENTS[WAKE_LIVE_VIDEO].ResetEvent();
+    if (!LiveVideoFlag)
+        return;
+    const LiveClock::time_point now = LiveClock::now();
+    if (gLiveFramePending && now < gLiveFramePosted + kLiveFrameLost)
+        return;
+    if (now < gNextLiveFrame) {
+        LivePacer().wakeAt(gNextLiveFrame);
+        return;
+    }
+    gLiveFramePending = true;
+    gLiveFramePosted = now;
+    gNextLiveFrame = now + kLiveFrameSpacing;
+    PostCall(&LiveRefresh, nullptr, nullptr);
+    LivePacer().wakeAt(now + kLiveFrameLost);
 }
 
 void StepRing(JOB_RING& ring, int event)
@@ -393,10 +498,7 @@ int MessageLoopCore(MultiLock* wait, int returnOnInput)
         DispatchKeys();
         if (r == MultiLock::FirstEvent + WAKE_MARSHALLED_CALL)
             RunMarshalledCall();
-        if (LiveVideoFlag)
-            PostCall(&LiveRefresh, nullptr, nullptr);
-        else
-            WAKEUP_EVENTS[WAKE_LIVE_VIDEO].ResetEvent();
+        PaceLiveVideo();
         if (!gDeferredCalls.resetEventWhenEmpty())
             gDeferredCalls.runOneBatch();
         StepRing(gGeneralRing, WAKE_TASK_RING);

@@ -436,12 +436,16 @@ public:
         }
     }
 
-    ~HostProcess()
+    ~HostProcess() { stop(); }
+
+    // Ends the host at once.
+    void stop()
     {
         if (pid_ > 0) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
+        pid_ = -1;
     }
 
     // Waits up to ms for the host to end; its exit status, -1 when it goes
@@ -618,9 +622,11 @@ public:
     // Starts the host's desktop on the sample and waits for its window.
     void StartOnSample() { StartOnBatch(kSampleBatch, "The sample project Stone.mmd is loaded."); }
     // The same with the start batch and the line its end prints.
-    void StartOnBatch(const std::string& batch, const std::string& loaded)
+    void StartOnBatch(const std::string& batch, const std::string& loaded) { StartOnBatchIn(folder_.path(), batch, loaded); }
+    // The same with the host's files and data in the folder.
+    void StartOnBatchIn(const std::string& folder, const std::string& batch, const std::string& loaded)
     {
-        host_.start(xvfb_->name(), {"/wnd", batch}, folder_.path());
+        host_.start(xvfb_->name(), {"/wnd", batch}, folder);
         // The sample's line on the terminal says the start batch has run.
         ASSERT_TRUE(host_.waitForLine(loaded, 30000)) << host_.out() << host_.err();
         for (int i = 0; i < 200 && !window_; ++i) {
@@ -640,6 +646,23 @@ public:
                              << "echo The simulated station is loaded.\n";
         StartOnBatch(batch, "The simulated station is loaded.");
     }
+
+    // A fresh host on the simulated station (with project: that project
+    // loaded too), its files and data in a folder of their own; the host
+    // before it is ended.
+    void StartFresh(const std::string& name, const std::string& project = "")
+    {
+        host_.stop();
+        window_ = 0;
+        const std::string folder = folder_.path() + "/" + name;
+        std::filesystem::create_directories(folder);
+        const std::string batch = folder + "/station.bat";
+        std::ofstream(batch) << "LoadDevice -f " << VT_BIN_DIR << "/System/Drivers.ini\n"
+                             << (project.empty() ? "" : "load " + project + "\n")
+                             << "echo The simulated station is loaded.\n";
+        StartOnBatchIn(folder, batch, "The simulated station is loaded.");
+    }
+    std::string HostOut() const { return host_.out(); }
 
     // The process that made the window (_NET_WM_PID), 0 when not known.
     pid_t WindowProcess(Window w)
@@ -1777,6 +1800,76 @@ TEST_P(DesktopHost, TheLiveVideoWindowShowsTheSimulatedCamerasStone)
     const int far = FarFromTheGround(live, picture);
     EXPECT_GT(far * 100, area * 5) << far << " of " << area << " pixels 40 grey levels from the ground\n"
                                    << host_.out();
+}
+
+// The planning sample's run typed into the terminal, as the README gives
+// it (the optimisation step checked by the first run only: the button
+// toggles it); answers the seconds its n-th "Marking results" line says it
+// took (-1 when that line did not come).
+double PlanningRunSeconds(DesktopHost& t, HostProcess& host, int screenHeight, size_t n)
+{
+    for (const char* line : {"MPPressButton useProcessOptimize\n", "MPMethod Plan\n", "MPPressButton processRun\n"}) {
+        if (n > 1 && std::strcmp(line, "MPPressButton processRun\n") != 0)
+            continue;
+        t.ClickTerminalInput(screenHeight);
+        t.TypeText(line);
+    }
+    t.Park();
+    std::vector<std::string> results;
+    PollFor(45000, 100, [&] {
+        results.clear();
+        std::istringstream lines(host.out());
+        for (std::string l; std::getline(lines, l);)
+            if (l.rfind("Marking results: ", 0) == 0)
+                results.push_back(l);
+        return results.size() >= n;
+    });
+    if (results.size() < n)
+        return -1;
+    const std::string& line = results[n - 1];
+    const size_t at = line.find("Elapsed time ");
+    return at == std::string::npos ? -1 : std::atof(line.c_str() + at + 13);
+}
+
+// The live video paces its frames: the planning run with the simulated
+// camera's live video on ends within twice the time it takes without.
+TEST_P(DesktopHost, ThePlanningRunWithTheLiveVideoOnTakesAtMostTwiceItsTime)
+{
+    const std::string batch = folder_.path() + "/station-planning.bat";
+    std::ofstream(batch) << "LoadDevice -f " << VT_BIN_DIR << "/System/Drivers.ini\nload " << kPlanningSample
+                         << "\necho The planning sample is loaded.\n";
+    StartOnBatch(batch, "The planning sample is loaded.");
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const double without = PlanningRunSeconds(*this, host_, before.height, 1);
+    ASSERT_GE(without, 0) << "no marking results\n" << host_.out();
+
+    const WindowPicture ran = WaitForSettledDesktop("ran");
+    const Box inner = OpenInnerMenu(*this, ran);
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    Click(inner.left + 40, inner.top + kInnerCreateScreenY);
+    Park();
+    Box window;
+    WaitForNewWindow(ran, "screen", 258, 282, 4, window);
+    ASSERT_NEAR(window.width(), 258, 4) << "no live video window";
+    const Box picture{window.right - 256, window.bottom - 256, window.right - 1, window.bottom - 1};
+    const int left = window.right - 257, top = window.bottom - 281;
+    Click(left + 61, top + 13);  // the live switch
+    Park();
+    const int area = picture.width() * picture.height();
+    const WindowPicture live = WaitForPicture("live", [&](const WindowPicture& q) {
+        return FarFromTheGround(q, picture) * 100 > area * 5;
+    });
+    ASSERT_GT(FarFromTheGround(live, picture) * 100, area * 5) << "the live video shows no stone";
+    const double with = PlanningRunSeconds(*this, host_, before.height, 2);
+    ASSERT_GE(with, 0) << "no marking results with the live video on\n" << host_.out();
+    std::cerr << "the planning run: " << without << " s without the live video, " << with << " s with it\n";
+    // The times are printed to a tenth of a second.
+    EXPECT_LE(with, 2 * without + 0.1) << "without the video " << without << " s, with it " << with << " s";
+    // And the video still runs: its picture changes from frame to frame
+    // of the simulated camera's noise or stays the stone.
+    const WindowPicture after = WaitForPicture("after", [](const WindowPicture&) { return true; }, 0);
+    EXPECT_GT(FarFromTheGround(after, picture) * 100, area * 5);
 }
 
 // "Sobel 3" marked in the camera panel ("Main", "Camera...") converts the
@@ -3833,6 +3926,67 @@ TEST_P(DesktopHost, TheMotorSystemPanelRunsAStepAndTheStatusPanelOpens)
     EXPECT_NEAR(status.right, beforeStatus.width - 1, 8) << "against the right edge";
 }
 
+// The bar's "Motor" (Start 64, the open button 48, "Figure" one unit, two
+// 32-pixel buttons, then "Motor") opens the "Motor system" panel, 256 x
+// 256; Main > "Motor..." (7 items and 2 separators above) then flashes the
+// open one's title. "MoveMotor Rx 10" typed into the terminal moves the
+// simulated station's Rx there, as its line says.
+constexpr int kMainMotorY = 7 * 20 + 2 * 2 + 10;
+
+TEST_P(DesktopHost, MotorAndTheBarsMotorOpenTheMotorSystemPanelAndMoveMotorMovesRx)
+{
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const int unit = std::max((before.width - 1) / 13, 24);
+    Click(1 + 64 + 48 + unit + 32 + 32 + unit / 2, before.height - 13);
+    Park();
+    Box panel;
+    WaitForNewWindow(before, "bar-motor", 256, 256, 8, panel);
+    ASSERT_NEAR(panel.width(), 256, 8) << "no motor system panel from the bar";
+    ASSERT_NEAR(panel.height(), 256, 8);
+    const WindowPicture opened = WaitForSettledDesktop("opened");
+    const Box title{panel.left + 24, panel.top + 2, panel.right - 24, panel.top + 18};
+    const Box sub = OpenMainSubmenu(*this, opened, 10, "main-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainMotorY);
+    Park();
+    const WindowPicture flashed = WaitForPicture("main-motor", [&](const WindowPicture& q) {
+        return CountDiff(opened, q, title) > 50 && CountDiff(opened, q, Box{0, 0, panel.left - 1, panel.top - 1}) == 0;
+    });
+    EXPECT_GT(CountDiff(opened, flashed, title), 50) << "Motor... did not flash the open panel";
+
+    ClickTerminalInput(before.height);
+    TypeText("MoveMotor Rx 10\n");
+    Park();
+    EXPECT_TRUE(host_.waitForLine("Motor Rx is at 10.0000.", 15000)) << host_.out();
+}
+
+// Inner > "Create octahedron" (one item above) adds a crystal: the open
+// figures panel (from the bar's "Figure") lists one figure more.
+TEST_P(DesktopHost, CreateOctahedronAddsACrystalToTheFiguresList)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    Click(162, before.height - 14);
+    Park();
+    Box figures;
+    WaitForNewWindow(before, "figures", 256, 196, 8, figures);
+    ASSERT_NEAR(figures.width(), 256, 8) << "no figures panel";
+    const WindowPicture listed = WaitForSettledDesktop("listed");
+    // The figure list: the panel's left column below its title.
+    const Box list{figures.left + 4, figures.top + 30, figures.left + 126, figures.bottom - 30};
+    const Box inner = OpenInnerMenu(*this, listed);
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    Click(inner.left + 40, inner.top + 20 + 10);
+    Park();
+    const WindowPicture created = WaitForPicture("created", [&](const WindowPicture& q) {
+        return CountDiff(listed, q, list) > 30;
+    });
+    EXPECT_GT(CountDiff(listed, created, list), 30) << "the figures list shows no new figure";
+}
+
 // The light panel, 424 x 256: from the bar's "Light" button (the seventh:
 // Start 64, the open button 48, "Figure" one unit, two 32-pixel buttons,
 // "Motor" one unit, then "Light"), and from Main > "Light panel...". On
@@ -5300,6 +5454,261 @@ TEST_P(DesktopHost, AFigureDraggedIntoASceneAlignsTheFacetUnderARightClickByTheM
     XTestFakeKeyEvent(display_, shift, False, CurrentTime);
     XFlush(display_);
     EXPECT_GT(CountDiff(turned, named, label), 20) << "no name label";
+}
+
+// ---- The walk of the main menu ---------------------------------------------
+
+// A row of a menu: a caption, or "" for a separator (2 pixels).
+using MenuRows = std::vector<const char*>;
+
+// The y of the caption's row below its menu's top (the row's middle); -1
+// when the menu has none.
+int RowY(const MenuRows& rows, const std::string& caption)
+{
+    int y = 0;
+    for (const char* r : rows) {
+        if (caption == r)
+            return y + 10;
+        y += *r ? 20 : 2;
+    }
+    return -1;
+}
+
+// The main menu of a fresh desktop on the simulated station (no scene, no
+// project file, no recent files), its "Main", "Inner", "Import/Export" and
+// "Main" > "Intensive Motor Test" submenus.
+const MenuRows kWalkMainMenu = {"Main", "Inner", "Tune hardware", "Import/Export", "Restore", "Miscellaneous", "",
+                                "Status panel...", "", "Open project...", "Load project...", "Save project as...",
+                                "Find models...", "Recognition project...", "Rough Models Resemblance...",
+                                "About...", "", "Exit"};
+const MenuRows kWalkMainSubmenu = {
+    "Create scene", "Scene control panel...", "", "Scan polished diamond...", "Check vertical holder offset", "",
+    "Figure...", "Movement...", "Marking...", "Motor...", "Light panel...", "Scan photo series panel...",
+    "Move motor per...", "Camera...", "Inner...", "Outer...", "", "In cross...", "Tune hardware...",
+    "Intensive Motor Test", "Tune motor: Axis...", "Tune motor: Jigsaw...", "Tune: Photo information...", "Tune...",
+    "Tune Vitrel Microscope...", "Tune low-level hardware...", "Microscope tune...", "Microscope tune...(old)",
+    "Photo system...", "Tune translator...", "Tune translator angles...", "Tune paralax...", "Tune: Contour info...",
+    "Tune: Warm-up...", "Tune: Sharpness", "External snapshot...", "Octahedron test...", "Motor test panel", "",
+    "Write event log", "Free event log", "", "Express Tune Zoom Settings...", "", "Norvet Hardware Test...",
+    "Test camera HW trigger", "Brutting Test...", "Motor Init Test...", "Motor System Save Mode", "",
+    "Clear motor queue"};
+const MenuRows kWalkInnerMenu = {
+    "Create diamond...", "Create octahedron", "Create screen", "", "Intersect models...", "Intersect 3 models...",
+    "Photo...", "Contour...", "Color...", "Default color for models...", "Cutting information (obsolette)...",
+    "Rough classification...", "Algorithms...", "Cutting sample...", "Parameter appraiser...",
+    "Adjust Parameter appraiser...", "Adjust Parameter appraiser for all diamonds", "Timer...", "Registry...",
+    "Corvane...", "Advanced Vorn Options...", "Vorn Options...", "Options...", "", "Decode price list...", "",
+    "2-dim axis...", "Diamond price...", "Crystal price...", "Mouse control...", "Oval...", "Defect...",
+    "Terminal...", "testDropPanel", "Clipboard...", "Diamond simple models...", "Old system settings...",
+    "hidefunction", "Cutting diamond...", "Emmersion...", "", "Test Adjustment"};
+const MenuRows kWalkImportExportMenu = {"Export Tessimor model (tsm)...", "Import data from another scanner (MMD)...",
+                                        "", "Import cutting from GemCad ascii format (ASC)..."};
+// "Restore" on the sample: the bar, the sample's marking panel and the
+// terminal are shown; choosing a shown panel flashes it.
+const MenuRows kWalkRestoreMenu = {"Workspace", "Stone", "DISPLAY", "Hide all"};
+// Its intensive motor tests follow, as in "Main".
+const MenuRows kWalkTuneHardwareMenu = {"Tune hardware wizard...",
+                                        "Tune hardware...",
+                                        "Tune export basis...",
+                                        "Tune motor: Axis...",
+                                        "Tune motor: Jigsaw...",
+                                        "Tune: Photo information...",
+                                        "Tune: Alternate camera basis...",
+                                        "Tune laser: Norvet Rough...",
+                                        "Polyshed diamond test",
+                                        "",
+                                        "Tune: Photo sharpness...",
+                                        "",
+                                        "Tune: Motor Initialization..."};
+// Every motor of the simulated station exists: all sixteen tests.
+const MenuRows kWalkIntensiveMenu = {"Start intensive motor (Rx) test",
+                                     "Start intensive motor (Ry) test",
+                                     "Start intensive motor (Rx+Ry) test",
+                                     "Start intensive motor (Ox+Oy+Oz) test",
+                                     "Start intensive motor (Rx+Ry+Ox+Oy+Oz) test",
+                                     "",
+                                     "Start intensive init motor (Rx) test",
+                                     "Start intensive init motor (Ry) test",
+                                     "Start intensive init motor (Ox+Oy+Oz) test",
+                                     "Start intensive init motor (Ox) test",
+                                     "Start intensive init motor (Oy) test",
+                                     "Start intensive init motor (Oz) test",
+                                     "Start intensive init motor (Rx+Ry+Ox+Oy+Oz) test",
+                                     "Start intensive init motor (Hx) test",
+                                     "Start intensive init motor (Hz) test",
+                                     "Start intensive init motor (Hx+Hz) test",
+                                     "Intensive Motor (only init)",
+                                     "",
+                                     "Stop Intensive motor test"};
+
+// What an item did: "shown" (the screen changed where no menu is),
+// "said" (a terminal line), "disabled" (its menu stays open) or "silent".
+enum class Walked { Shown, Said, Disabled, Silent, Unreached };
+
+// On a fresh desktop of its own, opens the menus along path (rows to rest
+// on: each a menu's caption list and the caption), then clicks the item.
+Walked WalkToItem(DesktopHost& t, const std::vector<std::pair<const MenuRows*, const char*>>& path,
+                  const std::string& step, const std::string& project = "")
+{
+    t.StartFresh(step, project);
+    t.Park();
+    const WindowPicture before = t.WaitForSettledDesktop(step + "-before");
+    Box at = t.OpenMainMenu(before, step + "-menu");
+    if (at.height() <= 150)
+        return Walked::Unreached;
+    WindowPicture opened = t.Shot();
+    for (size_t level = 0; level + 1 < path.size(); ++level) {
+        t.MoveTo(at.left + 40, at.top + RowY(*path[level].first, path[level].second));
+        Box sub;
+        const int right = at.right;
+        opened = t.WaitForPicture(step + "-open" + std::to_string(level), [&](const WindowPicture& q) {
+            sub = DiffBox(opened, q, {Box{0, 0, right, q.height - 1}, Box{1256, 590, 1279, 632}});
+            return !sub.empty() && sub.left >= right - 4 && sub.height() >= 40;
+        });
+        if (sub.empty())
+            return Walked::Unreached;
+        at = sub;
+        // The submenu whole: the same in two pictures.
+        opened = t.WaitForSettled(step + "-opened" + std::to_string(level), [](const WindowPicture&) { return true; });
+    }
+    const size_t said = t.HostOut().size();
+    t.Click(at.left + 40, at.top + RowY(*path.back().first, path.back().second));
+    t.Park();
+    Walked verdict = Walked::Silent;
+    const Box parked{1256, 590, 1279, 632};
+    t.WaitForPicture(
+        step + "-after",
+        [&](const WindowPicture& q) {
+            if (t.HostOut().size() > said) {
+                verdict = Walked::Said;
+                return true;
+            }
+            // The menu still open (its item row may be lit): disabled.
+            if (CountDiff(opened, q, at) < at.width() * 24) {
+                verdict = Walked::Disabled;
+                return false;
+            }
+            if (DiffBox(before, q, {parked}).empty()) {
+                verdict = Walked::Silent;
+                return false;
+            }
+            verdict = Walked::Shown;
+            return true;
+        },
+        static_cast<int>(4000 * test_support::kSanitizerSlowdown));
+    return verdict;
+}
+
+// Walks the items of one menu, each on a fresh desktop, from first to
+// last (both counted among the menu's captions, separators aside); the
+// silent ones and those not reached are listed.
+void WalkMenuItems(DesktopHost& t, std::vector<std::pair<const MenuRows*, const char*>> path, const MenuRows& rows,
+                   size_t first, size_t last, std::initializer_list<const char*> skip = {},
+                   const std::string& project = "")
+{
+    std::vector<std::string> silent;
+    int enabled = 0;
+    size_t index = 0;
+    for (const char* caption : rows) {
+        if (!*caption)
+            continue;
+        const size_t i = index++;
+        if (i < first || i > last ||
+            std::any_of(skip.begin(), skip.end(), [&](const char* s) { return std::string(s) == caption; }))
+            continue;
+        auto walk = path;
+        walk.push_back({&rows, caption});
+        std::string step = "item" + std::to_string(i);
+        const Walked w = WalkToItem(t, walk, step, project);
+        if (w == Walked::Silent || w == Walked::Unreached)
+            silent.push_back(std::string(caption) + (w == Walked::Unreached ? " (its menu did not open)" : ""));
+        enabled += w != Walked::Disabled;
+    }
+    std::string listed;
+    for (const std::string& s : silent)
+        listed += "\n  " + s;
+    EXPECT_TRUE(silent.empty()) << silent.size() << " silent of " << enabled << " enabled items:" << listed;
+}
+
+// Under the window manager, as a user runs it.
+#define WALK_UNDER_THE_WINDOW_MANAGER()                                \
+    if (!GetParam())                                                   \
+        GTEST_SKIP() << "the walk runs under the window manager only"
+
+TEST_P(DesktopHost, WalkTheMainMenusOwnItems)
+{
+    WALK_UNDER_THE_WINDOW_MANAGER();
+    WalkMenuItems(*this, {}, kWalkMainMenu, 0, 100,
+                  {"Main", "Inner", "Tune hardware", "Import/Export", "Restore", "Miscellaneous", "Exit"});
+}
+
+TEST_P(DesktopHost, WalkMainFirstItems)
+{
+    WALK_UNDER_THE_WINDOW_MANAGER();
+    WalkMenuItems(*this, {{&kWalkMainMenu, "Main"}}, kWalkMainSubmenu, 0, 12);
+}
+
+TEST_P(DesktopHost, WalkMainSecondItems)
+{
+    WALK_UNDER_THE_WINDOW_MANAGER();
+    WalkMenuItems(*this, {{&kWalkMainMenu, "Main"}}, kWalkMainSubmenu, 13, 25, {"Intensive Motor Test"});
+}
+
+TEST_P(DesktopHost, WalkMainThirdItems)
+{
+    WALK_UNDER_THE_WINDOW_MANAGER();
+    WalkMenuItems(*this, {{&kWalkMainMenu, "Main"}}, kWalkMainSubmenu, 26, 38);
+}
+
+TEST_P(DesktopHost, WalkMainLastItems)
+{
+    WALK_UNDER_THE_WINDOW_MANAGER();
+    WalkMenuItems(*this, {{&kWalkMainMenu, "Main"}}, kWalkMainSubmenu, 39, 100);
+}
+
+TEST_P(DesktopHost, WalkTheFirstIntensiveMotorTests)
+{
+    WALK_UNDER_THE_WINDOW_MANAGER();
+    WalkMenuItems(*this, {{&kWalkMainMenu, "Main"}, {&kWalkMainSubmenu, "Intensive Motor Test"}}, kWalkIntensiveMenu, 0,
+                  8);
+}
+
+TEST_P(DesktopHost, WalkTheLastIntensiveMotorTests)
+{
+    WALK_UNDER_THE_WINDOW_MANAGER();
+    WalkMenuItems(*this, {{&kWalkMainMenu, "Main"}, {&kWalkMainSubmenu, "Intensive Motor Test"}}, kWalkIntensiveMenu, 9,
+                  100);
+}
+
+TEST_P(DesktopHost, WalkTuneHardware)
+{
+    WALK_UNDER_THE_WINDOW_MANAGER();
+    WalkMenuItems(*this, {{&kWalkMainMenu, "Tune hardware"}}, kWalkTuneHardwareMenu, 0, 100);
+}
+
+TEST_P(DesktopHost, WalkRestoresShownPanels)
+{
+    WALK_UNDER_THE_WINDOW_MANAGER();
+    WalkMenuItems(*this, {{&kWalkMainMenu, "Restore"}}, kWalkRestoreMenu, 1, 2, {}, kSample);
+}
+
+TEST_P(DesktopHost, WalkInnerFirstItems)
+{
+    WALK_UNDER_THE_WINDOW_MANAGER();
+    WalkMenuItems(*this, {{&kWalkMainMenu, "Inner"}}, kWalkInnerMenu, 0, 12);
+}
+
+TEST_P(DesktopHost, WalkInnerSecondItems)
+{
+    WALK_UNDER_THE_WINDOW_MANAGER();
+    WalkMenuItems(*this, {{&kWalkMainMenu, "Inner"}}, kWalkInnerMenu, 13, 25);
+}
+
+TEST_P(DesktopHost, WalkInnerLastItemsAndImportExport)
+{
+    WALK_UNDER_THE_WINDOW_MANAGER();
+    WalkMenuItems(*this, {{&kWalkMainMenu, "Inner"}}, kWalkInnerMenu, 26, 100);
+    WalkMenuItems(*this, {{&kWalkMainMenu, "Import/Export"}}, kWalkImportExportMenu, 0, 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, DesktopHost, ::testing::Values(false, true),

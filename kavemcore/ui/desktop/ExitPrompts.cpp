@@ -5,6 +5,7 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
+#include "mainlib/TerminalOutput.h"
 #include "report/Sounds.h"
 #include "sysdeck/Input.h"
 #include "ui/toolkit/Buttons.h"
@@ -288,6 +289,8 @@ void SystemKeyAction()
         if (WORKSPACE_ACTION open = FindWorkspaceAction("Debug settings"))
             open();
     }
-    else
+    else {
         RaiseEvent(EVENT_SYSTEM_KEY, nullptr);
+        message_printf("System key raised (with Ctrl: a nested loop; with Alt: the LINK settings).\n");
+    }
 }

@@ -175,7 +175,7 @@ struct PALETTE_BUTTON {
 const PALETTE_BUTTON kPaletteButtons[] = {
     {8, 32, "Dia", nullptr, "Create a diamond: diamond figures of the cuttings", "Create diamond...",
      &CreateDiamondIconPicture},
-    {40, 32, "Oct", nullptr, "Create an octahedron", nullptr, &OctahedronPicture},
+    {40, 32, "Oct", nullptr, "Create an octahedron", "Create octahedron", &OctahedronPicture},
     {72, 32, "W", nullptr, "Create a screen: a live video window at the mouse", "Create screen"},
     {104, 32, "Cl", nullptr, "The display palette's colours", "Color..."},
     {136, 32, "Ms", &OpenMousePanel, "Mouse control: what a drag of the selection does"},

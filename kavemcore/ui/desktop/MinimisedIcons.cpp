@@ -113,9 +113,13 @@ std::vector<std::pair<DesktopWindow*, OBJECT*>> RestorableWindows()
     return all;
 }
 
+// A window object without a name (the workspace bar) shows its window's
+// text instead of a blank row.
 const char* NameOf(OBJECT* object)
 {
     const char* name = GetObjectName(object);
+    if ((!name || !*name) && IsWindowObject(object))
+        name = static_cast<SYSTEM_PANEL*>(object)->getText();
     return name ? name : "";
 }
 

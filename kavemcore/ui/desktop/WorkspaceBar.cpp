@@ -78,8 +78,18 @@ struct BAR_ACTION {
 const BAR_ACTION kBarActions[] = {
     {"Tune Vitrel Microscope...", &VitrelMicroscope},
     {"Write event log", [] { WriteEventLogDialog(); }},
-    {"Free event log", &FreeEventLog},
-    {"Motor System Save Mode", &SetEngineSaveModeTime},
+    {"Free event log",
+     [] {
+         FreeEventLog();
+         message_printf("The event log is emptied.\n");
+     }},
+    {"Motor System Save Mode",
+     [] {
+         if (SetEngineSaveModeTime())
+             message_printf("The motor system's save mode starts now.\n");
+         else
+             error_printf("No engine system: the save mode needs the station.\n");
+     }},
     {"Clear motor queue", &ClearMotorQueue},
     {"Open project...", &OpenProjectWithPrompt},
     {"Save project as...", [] { SaveProjectAsDialog(); }},

@@ -1,5 +1,6 @@
 #include "ui/figures/FigureActions.h"
 
+#include "document/CurrentProject.h"
 #include "document/DiamondPrice.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Octahedron.h"
@@ -12,6 +13,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/Workspace.h"
 #include "ui/toolkit/ObjectEvents.h"
+#include "ui/figures/ColorPanels.h"
 #include "ui/figures/StateUpdates.h"
 #include "ui/desktop/UndoHistories.h"
 #include "glue_vc/HookTable.h"
@@ -225,6 +227,15 @@ FIGURE_ENTRY* MakeCrystal8()
     turn.x = turn.y = 0;
     turn.z = std::sin(M_PI / 8);
     crystal->placed->placement.spin = turn;
+    return crystal;
+}
+
+FIGURE_ENTRY* CreateOctahedronFigure()
+{
+    FIGURE_ENTRY* crystal = MakeCrystal8();
+    SetProjectModified(1);
+    RaiseObjectCreated(crystal);
+    NotifyColorPanels(crystal);
     return crystal;
 }
 

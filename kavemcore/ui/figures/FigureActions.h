@@ -28,6 +28,9 @@ KAVEM_API void ResetFigureBasis(FIGURE_ENTRY* figure);
 // "Crystal (8)": an octahedron of face distances 3.0 turned 45 degrees
 // about z.
 KAVEM_API FIGURE_ENTRY* MakeCrystal8();
+// "Create octahedron": that crystal as a new figure of the project,
+// announced to the scenes and panels; the project is modified.
+KAVEM_API FIGURE_ENTRY* CreateOctahedronFigure();
 
 // Largest counts a polyhedron can hold.
 enum : int { POLYHEDRON_COUNT_LIMIT = 65535 };

@@ -3,9 +3,11 @@
 #include "document/Figures.h"
 #include "document/Project.h"
 #include "mainlib/ScreenOutput.h"
+#include "mainlib/TerminalOutput.h"
 #include "ui/desktop/MinimisedIcons.h"
 #include "ui/figures/Correctors.h"
 #include "ui/figures/EmulsionPanel.h"
+#include "ui/figures/FigureActions.h"
 #include "ui/figures/FiguresPanel.h"
 #include "ui/figures/IntersectPanels.h"
 #include "ui/figures/LayerPanel.h"
@@ -66,4 +68,11 @@ void InstallFigurePanels()
     SetWorkspaceAction(
         "Intersect models...", [] { OpenIntersectPanel(); }, "Intersect objects: the common body of two figures");
     SetWorkspaceAction("Create 2-dim diamond", [] { CreateOutlinePolygonFigure(nullptr); });
+    SetWorkspaceAction(
+        "Create octahedron",
+        [] {
+            const FIGURE_ENTRY* crystal = CreateOctahedronFigure();
+            message_printf("The crystal figure \"%s\" is made.\n", crystal->getName());
+        },
+        "A new crystal figure: an octahedron");
 }

@@ -3,6 +3,7 @@
 #include "Device/PanelKinds.h"
 #include "Device/PanelPositions.h"
 #include "Photo/PHOTO/Photo.h"
+#include "mainlib/TerminalOutput.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PHOTO/PhotoDriver.h"
 #include "document/Project.h"
@@ -91,7 +92,11 @@ int Toggle(void*)
 
 int Send(void* code)
 {
-    PostPhotoCommand(static_cast<int>(reinterpret_cast<intptr_t>(code)));
+    const int command = static_cast<int>(reinterpret_cast<intptr_t>(code));
+    // A photo is taken into the current scene's picture.
+    if (command == PHOTO_COMMAND_TAKE && !AsScenePanel(GetCurrentObject()))
+        message_printf("No current scene to take the photo into: open one with Main > Create scene.\n");
+    PostPhotoCommand(command);
     return 1;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/station/MotorSystemPanel.h"
 
+#include "ui/station/OuterObjectsPanel.h"
+
 #include "Device/MotorProgram.h"
 #include "Device/MotorTargets.h"
 #include "Device/PanelKinds.h"
@@ -582,6 +584,9 @@ void InstallMotorSystemPanel()
 {
     SetWorkspaceAction(
         "Motor test panel", [] { OpenMotorSystemTest(); }, "Make, run, save and load motor programs");
+    // The registered panel: the open one is flashed.
+    SetWorkspaceAction(
+        "Motor...", [] { OpenOrFlashPanelKind(MOTOR_SYSTEM_PANEL_TYPE); }, "The motor system panel");
     RegisterPanelKind(MOTOR_SYSTEM_PANEL_TYPE, "Motor system", &MsOpenMotorSystemKind);
     SetMotorProgramPhotoTaker(&MsTakeRunPhoto);
 }

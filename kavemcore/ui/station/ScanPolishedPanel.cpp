@@ -1,10 +1,12 @@
 #include "ui/station/ScanPolishedPanel.h"
 
 #include "mainlib/Desktop.h"
+#include "ui/toolkit/TextLabel.h"
 
 namespace {
 
 SCAN_POLISHED_PANEL* gOpen = nullptr;
+constexpr char kScanPolishedNotBuilt[] = "No scan of polished stones is built into this station.";
 
 }  // namespace
 
@@ -15,6 +17,8 @@ SCAN_POLISHED_PANEL::SCAN_POLISHED_PANEL()
     const int x = (screen.left + screen.right + 1 - SCAN_POLISHED_PANEL_WIDTH) / 2;
     const int y = (screen.top + screen.bottom + 1 - SCAN_POLISHED_PANEL_HEIGHT) / 2;
     setRect(x, y, SCAN_POLISHED_PANEL_WIDTH, SCAN_POLISHED_PANEL_HEIGHT);
+    // The workplace stands empty: it says why.
+    new TEXT_LABEL(window, 16, 40, kScanPolishedNotBuilt);
     gOpen = this;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/station/SharpnessPanel.h"
 
+#include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/WorkspaceActions.h"
 #include "ui/toolkit/NamedPanel.h"
 #include "ui/toolkit/NumberEdit.h"
@@ -36,7 +37,10 @@ SHARPNESS_PANEL::SHARPNESS_PANEL()
     steps->setValue(21);
     steps->attach();
     addValueField(steps, "icc_numberOfSteps");
-    AddNamedButton(this, "bStartTune", 80, 70, 96, 20, "Start", nullptr);
+    // No search procedure stands behind the form: its Start shows so.
+    BUTTON* start = AddNamedButton(this, "bStartTune", 80, 70, 96, 20, "Start", nullptr);
+    start->enable(false);
+    start->tipText = "No sharpness search is built here: the form keeps its range and steps only";
     AddNamedLabel(this, "s_report", 8, 94, "Report:");
     struct ROW {
         const char* label;

@@ -506,24 +506,60 @@ TEST_F(EngineTest, DeleteLaterDeletesOneObjectPerTurnOldestFirst)
     EXPECT_EQ(bDeleted, 1);
 }
 
-void CountPhotoCommand(void* counter, void* code)
+// Each live refresh (photo command 6) takes 10 ms; its start and end.
+using FrameTime = std::pair<std::chrono::steady_clock::time_point, std::chrono::steady_clock::time_point>;
+void TimedPhotoCommand(void* frames, void* code)
 {
-    if (*static_cast<int*>(code) == 6)
-        ++*static_cast<int*>(counter);
+    if (*static_cast<int*>(code) != 6)
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    static_cast<std::vector<FrameTime>*>(frames)->push_back({start, std::chrono::steady_clock::now()});
 }
 
-TEST_F(EngineTest, LiveVideoKeepsTheLoopTurningWithRefreshCommands)
+// The live video keeps the loop refreshing, its frames paced: the next
+// frame starts at least 40 ms after the last one started and leaves the
+// main thread twice the last frame's time for its other work; in between
+// nothing keeps the loop turning. Switched off, no frame follows.
+TEST_F(EngineTest, LiveVideoRefreshesAtPacedFramesAndTheLoopWaitsBetween)
 {
-    int refreshes = 0;
-    AddEventListener(EVENT_PHOTO_COMMAND, &refreshes, &CountPhotoCommand);
+    std::vector<FrameTime> frames;
+    AddEventListener(EVENT_PHOTO_COMMAND, &frames, &TimedPhotoCommand);
     LiveVideoFlag = 1;
     WAKEUP_EVENTS[WAKE_LIVE_VIDEO].SetEvent();
-    EXPECT_EQ(RunTurns(5), 5);
-    EXPECT_EQ(refreshes, 5);  // each turn posts a refresh and runs it
+    ASSERT_TRUE(loop_test::PumpUntil([&] { return frames.size() >= 4; }));
+    for (size_t i = 0; i + 1 < frames.size(); ++i) {
+        const auto took = frames[i].second - frames[i].first;
+        EXPECT_GE(frames[i + 1].first - frames[i].first, std::chrono::milliseconds(40)) << i;
+        EXPECT_GE(frames[i + 1].first - frames[i].second, 2 * took) << i;
+    }
+    EXPECT_LT(RunTurns(1000), 1000) << "the loop turns without work between frames";
     LiveVideoFlag = 0;
-    RunUntilIdle();
+    const size_t shown = frames.size();
+    const auto off = std::chrono::steady_clock::now();
+    loop_test::PumpUntil([&] { return std::chrono::steady_clock::now() - off > std::chrono::milliseconds(200); });
+    EXPECT_EQ(frames.size(), shown);
     EXPECT_EQ(WAKEUP_EVENTS[WAKE_LIVE_VIDEO].GetState(), 0);
-    RemoveEventListener(EVENT_PHOTO_COMMAND, &refreshes);
+    RemoveEventListener(EVENT_PHOTO_COMMAND, &frames);
+}
+
+// A frame whose batch is aborted before it runs is posted again: the
+// video goes on.
+TEST_F(EngineTest, ALiveFrameLostWithItsAbortedBatchIsPostedAgain)
+{
+    std::vector<FrameTime> frames;
+    AddEventListener(EVENT_PHOTO_COMMAND, &frames, &TimedPhotoCommand);
+    // Runs first in the batch the frame joins, and skips the rest of it.
+    PostCallEx([](void*) { AbortCurrentBatch(); }, nullptr, nullptr, 0);
+    LiveVideoFlag = 1;
+    WAKEUP_EVENTS[WAKE_LIVE_VIDEO].SetEvent();
+    RunTurns(1);
+    EXPECT_TRUE(frames.empty()) << "the frame went with the aborted batch";
+    EXPECT_TRUE(loop_test::PumpUntil([&] { return !frames.empty(); }, 5));
+    LiveVideoFlag = 0;
+    const auto off = std::chrono::steady_clock::now();
+    loop_test::PumpUntil([&] { return std::chrono::steady_clock::now() - off > std::chrono::milliseconds(200); });
+    RemoveEventListener(EVENT_PHOTO_COMMAND, &frames);
 }
 
 TEST_F(EngineTest, PrintWakeupStatesShowsEveryEventInOrder)

@@ -5,6 +5,7 @@
 #include "SanitizerSlowdown.h"
 
 #include "Device/MotorDriver.h"
+#include "Device/MotorSystem.h"
 #include "Device/PanelKinds.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoDriver.h"
@@ -16,6 +17,10 @@
 #include "sysdeck/Sync.h"
 
 #include "../../optimise/TerminalCapture.h"
+#include "../../../common/PrintCapture.h"
+
+#include "glue_vc/Print.h"
+#include "mainlib/Console.h"
 
 #include <algorithm>
 #include <atomic>
@@ -253,6 +258,76 @@ TEST_F(SimStation, AnRxMoveTakesItsEngineTimeAtAHundredfoldSpeed)
     SetEngineSystem(nullptr);
     EXPECT_EQ(GetClockScale(), 1);
     EXPECT_GE(GetMicroseconds(), before + 1e6);
+}
+
+// The console's MoveMotor takes the named axes to their positions and says
+// where they came; MoveMotorX moves by whole driver steps and waits; each
+// wrong line says why and moves nothing.
+TEST_F(SimStation, MoveMotorCommandsMoveTheNamedAxesAndSayWhyNot)
+{
+    station("Rx.Converter= 0 0.01 0\nRx.WorkArea= -1000 1000\nOx.Converter= 0 0.001 0\nOx.WorkArea= -10 10");
+    SetPrintFunction(&vt_test::CapturePrint);
+    SetErrorPrintFunction(&vt_test::CapturePrint);
+    vt_test::CapturedPrint().clear();
+    RunCommandLine("MoveMotor rx 10 Ox 1.5", 0);
+    ASSERT_TRUE(pumpUntil([] { return vt_test::CapturedPrint().find("Motor Ox is at") != std::string::npos; }))
+        << vt_test::CapturedPrint();
+    double rx = 0, ox = 0;
+    ASSERT_TRUE(EngineGetPosition(1, &rx));
+    ASSERT_TRUE(EngineGetPosition(4, &ox));
+    // Within a step of each.
+    EXPECT_NEAR(rx, 10, 0.01);
+    EXPECT_NEAR(ox, 1.5, 0.001);
+    EXPECT_NE(vt_test::CapturedPrint().find("Motor Rx is at 10.0000.\n"), std::string::npos)
+        << vt_test::CapturedPrint();
+
+    vt_test::CapturedPrint().clear();
+    RunCommandLine("MoveMotorX Rx -500", 0);
+    EXPECT_EQ(vt_test::CapturedPrint(), "Motor Rx was moved on -500 steps.\n");
+    ASSERT_TRUE(EngineGetPosition(1, &rx));
+    EXPECT_NEAR(rx, 5, 0.01);
+
+    const struct {
+        const char* line;
+        const char* said;
+    } wrong[] = {
+        {"MoveMotor Rx", "MoveMotor: each axis needs its value.\n"},
+        {"MoveMotor Qx 3", "MoveMotor: no motor axis 'Qx'.\n"},
+        {"MoveMotor Rx ten", "MoveMotor: 'ten' is no value for Rx.\n"},
+        {"MoveMotorX Rx 2.5", "MoveMotorX: Rx moves by whole steps, not 2.5.\n"},
+    };
+    for (const auto& w : wrong) {
+        vt_test::CapturedPrint().clear();
+        RunCommandLine(w.line, 0);
+        EXPECT_EQ(vt_test::CapturedPrint(), w.said) << w.line;
+    }
+    ASSERT_TRUE(EngineGetPosition(1, &rx));
+    EXPECT_NEAR(rx, 5, 0.01);
+
+    SetEngineSystem(nullptr);
+    vt_test::CapturedPrint().clear();
+    RunCommandLine("MoveMotor Rx 1", 0);
+    RunCommandLine("MoveMotorX Rx 1", 0);
+    EXPECT_EQ(vt_test::CapturedPrint(), "No engine to move the motors.\nNo engine to move the motors.\n");
+    SetPrintFunction(nullptr);
+    SetErrorPrintFunction(nullptr);
+}
+
+// An intensive motor test says what it starts, that it stops and how many
+// rounds it ran.
+TEST_F(SimStation, TheIntensiveMotorTestSaysItsStartItsStopAndItsRounds)
+{
+    station("Rx.Converter= 0 0.01 0\nRx.WorkArea= -1000 1000\nRy.Converter= 0 0.01 0\nRy.WorkArea= -90 90");
+    polytest::TerminalCapture terminal;
+    StartStopIntensiveMotorTest(0x1 | 0x2 | 0x400);
+    EXPECT_TRUE(IsIntensiveMotorTestRunning());
+    StartStopIntensiveMotorTest(0);
+    ASSERT_TRUE(pumpUntil([&] {
+        return !IsIntensiveMotorTestRunning() && terminal.received.find("ended after") != std::string::npos;
+    })) << terminal.received;
+    EXPECT_NE(terminal.received.find("The intensive motor test (Rx+Ry, initialising) starts.\n"), std::string::npos)
+        << terminal.received;
+    EXPECT_NE(terminal.received.find("The intensive motor test stops.\n"), std::string::npos) << terminal.received;
 }
 
 // A move of the stalled motor never reaches its target, but its task is

@@ -117,7 +117,7 @@ TEST_F(MainMenuActions, EachInnerEntryOfABuiltPanelOpensIt)
 TEST_F(MainMenuActions, EntriesWithoutABuiltToolAreDisabled)
 {
     for (const char* caption :
-         {"Old system settings...", "Create octahedron", "Decode price list...", "testDropPanel", "Clipboard..."}) {
+         {"Old system settings...", "Decode price list...", "testDropPanel", "Clipboard..."}) {
         MENU_ITEM* item = innerItem(caption);
         ASSERT_NE(item, nullptr) << caption;
         EXPECT_TRUE(item->itemFlags & MENU_ITEM_DISABLED) << caption;
@@ -217,7 +217,7 @@ TEST_F(MainMenuActions, TheInnerPaletteOpensOnceAndItsButtonsOpenTheirTools)
         const char* title;  // null: disabled
     } buttons[] = {{"Disp", "DISPLAY"}, {"Cn", "CONTOUR CONTROL"}, {"Mod", "Modeler"}, {"Timer", "Timer"},
                    {"Em", "Emulsion"},  {"Def", "Defect"},      {"Dia", "DIAMOND"}, {"X", "Intersect objects"},
-                   {"Cl", "COLORS"},    {"Oval", nullptr},      {"Oct", nullptr},   {"Sys", nullptr}};
+                   {"Cl", "COLORS"},    {"Oval", nullptr},      {"Sys", nullptr}};
     for (const auto& c : buttons) {
         BITMAP_CONTROL* button = PaletteButton(palette, c.face);
         ASSERT_NE(button, nullptr) << c.face;
@@ -319,6 +319,39 @@ TEST_F(MainMenuActions, TheGemCadImportRegistersTheChosenDesign)
     while (OBJECT_LINK* figure = FiguresRoot.findLinkOfType(DIAMOND_ENTRY_TYPE))
         delete figure->target();
     EXPECT_EQ(vt_test::CapturedPrint(), "") << "the bad file is told in the box";
+}
+
+// "Inner"'s "Create octahedron" and the palette's "Oct" each add a crystal
+// figure (an octahedron) to the project.
+TEST_F(MainMenuActions, CreateOctahedronAndThePalettesOctEachAddACrystal)
+{
+    const auto crystals = [] {
+        LINK_LOCK lock;
+        int n = 0;
+        for (OBJECT* figure : LinkTargets(&FiguresRoot))
+            n += figure->getType() == OCTAHEDRON_ENTRY_TYPE;
+        return n;
+    };
+    const int before = crystals();
+    MENU_ITEM* item = innerItem("Create octahedron");
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->itemFlags & MENU_ITEM_DISABLED);
+    EXPECT_NE(item->tipText, nullptr);
+    item->click();
+    EXPECT_EQ(crystals(), before + 1);
+    itemOf("Main", "Inner...")->click();
+    EDIT_PANEL* palette = nullptr;
+    for (OBJECT* p : panels())
+        if (const char* t = static_cast<PANEL*>(p)->getTitle(); t && std::string(t) == "INNER OBJECTS")
+            palette = static_cast<EDIT_PANEL*>(p);
+    ASSERT_NE(palette, nullptr);
+    BITMAP_CONTROL* oct = PaletteButton(palette, "Oct");
+    ASSERT_NE(oct, nullptr);
+    EXPECT_TRUE(oct->isEnabled());
+    oct->click();
+    EXPECT_EQ(crystals(), before + 2);
+    while (OBJECT_LINK* figure = FiguresRoot.findLinkOfType(OCTAHEDRON_ENTRY_TYPE))
+        delete figure->target();
 }
 
 }  // namespace main_menu_actions_test

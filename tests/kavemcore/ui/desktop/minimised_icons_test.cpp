@@ -319,6 +319,24 @@ TEST_F(MinimisedIcons, AStoredBoxOfNegativeSizeGivesAOnePixelIconAndAShortRecord
     delete untouched;
 }
 
+// A window object without a name (as the workspace bar) is listed by its
+// window's text, not as a blank row.
+TEST_F(MinimisedIcons, AWindowObjectWithoutANameIsListedByItsText)
+{
+    auto* bar = new SYSTEM_PANEL(0, 0, 200, 26);
+    bar->setText("Workspace");
+    MENU menu(10, 10);
+    FillRestoreMenu(&menu, nullptr);
+    bool listed = false;
+    for (int i = 0; i < menu.getItemCount(); ++i) {
+        const char* text = static_cast<MENU_ITEM*>(menu.getItem(i))->getText();
+        EXPECT_TRUE(text && *text) << "row " << i;
+        listed = listed || (text && std::string(text) == "Workspace");
+    }
+    EXPECT_TRUE(listed);
+    delete bar;
+}
+
 TEST_F(MinimisedIcons, WithEveryPanelShownTheRestoreMenuOffersOnlyHideAll)
 {
     PANEL* a = panel("First");

@@ -662,6 +662,17 @@ TEST_F(WorkspaceTest, ScanPolishedDiamondFindModelsAndTheMicroscopeItemFromTheMe
     EXPECT_STREQ(panel->getTitle(), "Scan polished diamond");
     EXPECT_EQ(panel->getWindow()->width, 1024);
     EXPECT_EQ(panel->getWindow()->height, 768);
+    // Its empty workplace says why.
+    bool says = false;
+    DesktopWindow* w = panel->getWindow();
+    for (Control* c = w->getFirstControl(); c && !says;) {
+        auto* label = dynamic_cast<TEXT_CONTROL*>(c);
+        says = label && label->getText() && std::string(label->getText()).find("No scan of polished stones") == 0;
+        c = c->next;
+        if (c == w->getFirstControl())
+            break;
+    }
+    EXPECT_TRUE(says);
     EXPECT_EQ(OpenScanPolishedDiamondPanel(), panel);
     EXPECT_EQ(OpenPanels<SCAN_POLISHED_PANEL>().size(), 1u);
 

@@ -583,6 +583,20 @@ std::vector<VALUES_PANEL*> ValuesPanels(const std::vector<OBJECT*>& all)
     return out;
 }
 
+// Without a scene the photo has nowhere to go: the button says so.
+TEST_F(CameraPanel, WithoutASceneThePhotoButtonSaysWhereItWouldGo)
+{
+    CAMERA_PANEL* p = openFromMenu();
+    ASSERT_NE(nullptr, p);
+    BITMAP_CONTROL* photo = ButtonOf(p, "Photo");
+    ASSERT_NE(nullptr, photo);
+    photo->click();
+    runDeferred();
+    const std::vector<std::string> lines = loop_test::TerminalTexts();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "No current scene to take the photo into: open one with Main > Create scene.");
+}
+
 TEST_F(CameraPanel, TheDotsButtonOpensThePhotoDriversSettings)
 {
     CAMERA_PANEL* p = openFromMenu();

@@ -585,6 +585,8 @@ TEST_F(TuneWizard, TuneSharpnessOpensTheSharpnessFormWhoseStartDoesNothing)
     EXPECT_EQ(p->findValueField("bStartTune"), nullptr);
     auto* start = dynamic_cast<BITMAP_CONTROL*>(p->findControl("bStartTune"));
     ASSERT_NE(start, nullptr);
+    EXPECT_FALSE(start->isEnabled()) << "no search stands behind it";
+    EXPECT_NE(start->tipText, nullptr);
     start->click();
     RunUntilIdle();
     EXPECT_EQ(from->getValue(), -10.0);
