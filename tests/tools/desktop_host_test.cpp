@@ -3576,6 +3576,49 @@ TEST_P(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)
     EXPECT_EQ(host_.waitExit(20000), 0) << host_.err();
 }
 
+// "Restore" > "Hide all" takes every window off, the workspace bar too,
+// and leaves their icons along the bottom; a click on the bar's icon (the
+// last made, on top at the right) brings the bar back, whose "Start" opens
+// the main menu, whose "Exit" ends the program.
+TEST_P(DesktopHost, HideAllLeavesTheBarsIconWhoseClickBringsBackStartAndExit)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    constexpr int kMenuRestoreY = 4 * 20 + 10;
+    const Box menu = OpenMainMenu(before, "main-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    MoveTo(menu.left + 40, menu.top + kMenuRestoreY);
+    Box sub;
+    WaitForPicture("restore-submenu", [&](const WindowPicture& q) {
+        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+        return !sub.empty() && sub.height() >= 40;
+    });
+    ASSERT_GE(sub.height(), 40) << "no Restore submenu";
+    Click(sub.left + 30, sub.bottom - 10);  // "Hide all", its last item
+    Park();
+    // The bar is gone and icons stand above where it was.
+    const int h = before.height;
+    const Box above{0, h - 40, before.width - 1, h - 28};
+    const WindowPicture hidden = WaitForPicture("hidden", [&](const WindowPicture& q) {
+        return !BarDrawn(q) && CountDiff(before, q, above) > 200;
+    });
+    ASSERT_FALSE(BarDrawn(hidden)) << "the bar is still there";
+    const Box icons = DiffBox(before, hidden, {Box{0, 0, hidden.width - 1, h - 41}, Box{0, h - 27, hidden.width - 1, h - 1}});
+    ASSERT_FALSE(icons.empty()) << "no icons";
+    Click(icons.right - 8, h - 33);
+    Park();
+    const WindowPicture back = WaitForPicture("bar-back", [](const WindowPicture& q) { return BarDrawn(q); });
+    ASSERT_TRUE(BarDrawn(back)) << "the icon's click did not bring the bar back\n" << host_.err();
+
+    Park();
+    const WindowPicture settled = WaitForSettled("bar-settled", BarDrawn);
+    const Box again = OpenMainMenu(settled, "exit-menu");
+    ASSERT_GT(again.height(), 150) << "no main menu";
+    Click(again.left + 40, again.bottom - 10);
+    EXPECT_EQ(host_.waitExit(20000), 0) << host_.err();
+}
+
 // SetMaxCount typed into the terminal sets the pattern search's run of
 // successes and says so; without a value it goes back to 3.
 TEST_P(DesktopHost, SetMaxCountTypedIntoTheTerminalSaysItsCount)
