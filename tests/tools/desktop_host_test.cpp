@@ -1199,8 +1199,10 @@ constexpr int kMainMarkingY = 6 * 20 + 2 * 2 + 10;
 constexpr int kMainParallaxY = 28 * 20 + 3 * 2 + 10;
 
 // Opens the main menu's submenu whose item is itemY below the menu's top;
-// answers the submenu's box, empty when it did not open.
-Box OpenMainSubmenu(DesktopHost& t, const WindowPicture& before, int itemY, const std::string& step)
+// answers the submenu's box (more than minHeight high), empty when it did
+// not open.
+Box OpenMainSubmenu(DesktopHost& t, const WindowPicture& before, int itemY, const std::string& step,
+                    int minHeight = 500)
 {
     const Box menu = t.OpenMainMenu(before, "main-menu");
     if (menu.height() <= 150)
@@ -1209,7 +1211,7 @@ Box OpenMainSubmenu(DesktopHost& t, const WindowPicture& before, int itemY, cons
     Box sub;
     t.WaitForPicture(step, [&](const WindowPicture& q) {
         sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
-        return !sub.empty() && sub.height() > 500;
+        return !sub.empty() && sub.height() > minHeight;
     });
     return sub;
 }
@@ -1765,14 +1767,7 @@ TEST_P(DesktopHost, TheSharpnessSearchSaysWhatItFound)
     StartOnSimulatedStation();
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
-    const Box menu = OpenMainMenu(before, "main-menu");
-    ASSERT_GT(menu.height(), 150) << "no main menu";
-    MoveTo(menu.left + 40, menu.top + kMenuTuneHardwareY);
-    Box sub;
-    WaitForPicture("tune-submenu", [&](const WindowPicture& q) {
-        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
-        return !sub.empty() && sub.height() > 250;
-    });
+    const Box sub = OpenMainSubmenu(*this, before, kMenuTuneHardwareY, "tune-submenu", 250);
     ASSERT_GT(sub.height(), 250) << "no Tune hardware submenu";
     Click(sub.left + 40, sub.top + kTunePhotoSharpnessY);
     Park();
@@ -3586,14 +3581,7 @@ TEST_P(DesktopHost, HideAllLeavesTheBarsIconWhoseClickBringsBackStartAndExit)
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
     constexpr int kMenuRestoreY = 4 * 20 + 10;
-    const Box menu = OpenMainMenu(before, "main-menu");
-    ASSERT_GT(menu.height(), 150) << "no main menu";
-    MoveTo(menu.left + 40, menu.top + kMenuRestoreY);
-    Box sub;
-    WaitForPicture("restore-submenu", [&](const WindowPicture& q) {
-        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
-        return !sub.empty() && sub.height() >= 40;
-    });
+    const Box sub = OpenMainSubmenu(*this, before, kMenuRestoreY, "restore-submenu", 39);
     ASSERT_GE(sub.height(), 40) << "no Restore submenu";
     Click(sub.left + 30, sub.bottom - 10);  // "Hide all", its last item
     Park();
@@ -3739,6 +3727,66 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
     };
     EXPECT_TRUE(waitForFile(inFolder)) << host_.out() << host_.err();
     WaitForPicture("saved", [](const WindowPicture&) { return true; }, 0);
+}
+
+// In "Save project as..." the name field holds a name; Ctrl+A marks it
+// and the absolute path typed replaces it: the project is saved there.
+TEST_P(DesktopHost, CtrlAAndATypedAbsolutePathInSaveProjectAsSavesThere)
+{
+    StartOnSample();
+    Park();
+    const std::string absolute = folder_.path() + "/marked/Replaced.mmd";
+    std::filesystem::create_directories(folder_.path() + "/marked");
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box menu = OpenMainMenu(before, "menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    Click(menu.left + kMenuItemX, menu.top + kMenuLoadProjectY + 20);
+    Park();
+    Box panel;
+    WaitForPicture("browser", [&](const WindowPicture& p) {
+        panel = DiffBox(before, p, Box{1256, 590, 1279, 632});
+        return std::abs(panel.width() - 422) <= 8 && std::abs(panel.height() - 284) <= 8;
+    });
+    ASSERT_NEAR(panel.width(), 422, 8) << "no save browser";
+    Click(panel.left + 160, panel.top + 224);
+    Press(XK_End);
+    TypeText("x");  // the field holds a name before the mark
+    const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+    XTestFakeKeyEvent(display_, control, True, CurrentTime);
+    Press(XK_a);
+    XTestFakeKeyEvent(display_, control, False, CurrentTime);
+    XFlush(display_);
+    TypeText(absolute + "\n");
+    Park();
+    bool saved = false;
+    for (int i = 0; i < 100 && !(saved = std::filesystem::exists(absolute)); ++i)
+        Pause(100);
+    EXPECT_TRUE(saved) << absolute << "\n" << host_.out() << host_.err();
+    EXPECT_EQ(host_.out().find("Cannot create file"), std::string::npos) << host_.out();
+}
+
+// A click on a row of the main menu opens its submenu (the pointer's
+// coming opened it, the press closed it, the click opens it again), and it
+// stays open when the pointer leaves the menus.
+TEST_P(DesktopHost, AClickOnAStartMenuRowOpensItsSubmenu)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box menu = OpenMainMenu(before, "menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    Click(menu.left + 40, menu.top + kMenuInnerY);
+    Park();
+    Box sub;
+    const auto open = [&](const WindowPicture& q) {
+        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}, Box{1256, 590, 1279, 632}});
+        return !sub.empty() && sub.height() > 500;
+    };
+    WaitForPicture("clicked", open);
+    ASSERT_GT(sub.height(), 500) << "no Inner submenu after the click";
+    // Still there a moment later: the release did not close it.
+    Pause(500);
+    EXPECT_TRUE(open(WaitForPicture("still", [](const WindowPicture&) { return true; }, 0)));
 }
 
 // "Motor test panel" in the Main submenu: 34 items and 3 separators
