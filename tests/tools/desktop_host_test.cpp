@@ -1026,6 +1026,18 @@ public:
         return menu;
     }
 
+    // The host on the sample, its settled desktop (before) and the main
+    // menu opened from "Start" on it: the menu's box, empty when none.
+    Box OpenMainMenuOnSample(WindowPicture& before)
+    {
+        StartOnSample();
+        Park();
+        before = WaitForSettledDesktop("before");
+        const Box menu = OpenMainMenu(before, "main-menu");
+        EXPECT_GT(menu.height(), 150) << "no main menu";
+        return menu.height() > 150 ? menu : Box{};
+    }
+
     // A press at (fx, fy), the pointer to (tx, ty) in steps, the release.
     void Drag(int fx, int fy, int tx, int ty, int steps)
     {
@@ -3733,13 +3745,11 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
 // and the absolute path typed replaces it: the project is saved there.
 TEST_P(DesktopHost, CtrlAAndATypedAbsolutePathInSaveProjectAsSavesThere)
 {
-    StartOnSample();
-    Park();
     const std::string absolute = folder_.path() + "/marked/Replaced.mmd";
     std::filesystem::create_directories(folder_.path() + "/marked");
-    const WindowPicture before = WaitForSettledDesktop("before");
-    const Box menu = OpenMainMenu(before, "menu");
-    ASSERT_GT(menu.height(), 150) << "no main menu";
+    WindowPicture before;
+    const Box menu = OpenMainMenuOnSample(before);
+    ASSERT_FALSE(menu.empty());
     Click(menu.left + kMenuItemX, menu.top + kMenuLoadProjectY + 20);
     Park();
     Box panel;
@@ -3770,11 +3780,9 @@ TEST_P(DesktopHost, CtrlAAndATypedAbsolutePathInSaveProjectAsSavesThere)
 // stays open when the pointer leaves the menus.
 TEST_P(DesktopHost, AClickOnAStartMenuRowOpensItsSubmenu)
 {
-    StartOnSample();
-    Park();
-    const WindowPicture before = WaitForSettledDesktop("before");
-    const Box menu = OpenMainMenu(before, "menu");
-    ASSERT_GT(menu.height(), 150) << "no main menu";
+    WindowPicture before;
+    const Box menu = OpenMainMenuOnSample(before);
+    ASSERT_FALSE(menu.empty());
     Click(menu.left + 40, menu.top + kMenuInnerY);
     Park();
     Box sub;
