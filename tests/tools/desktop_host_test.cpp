@@ -2038,6 +2038,16 @@ TEST_P(DesktopHost, TheHardwareTestListsItsRowsAndTheHolderControlChecksOnItsCom
 
 // A 504 x 384 wizard frame the Main submenu opens on the simulated
 // station, walked by its buttons.
+// The pixels of the box that are not the face colour.
+int FarFromFace(const WindowPicture& p, Box b, uint32_t face)
+{
+    int n = 0;
+    for (int y = std::max(b.top, 0); y <= std::min(b.bottom, p.height - 1); ++y)
+        for (int x = std::max(b.left, 0); x <= std::min(b.right, p.width - 1); ++x)
+            n += p.at(x, y) != face;
+    return n;
+}
+
 struct DesktopWizard {
     explicit DesktopWizard(DesktopHost& t) : t(t) {}
     // The Main submenu's item at itemY clicked on the settled desktop; false
@@ -2150,6 +2160,28 @@ TEST_P(DesktopHost, TuneHardwareOpensTheWizardAndTheRotationAndVerticalFlipChain
 // scene-line step and the calculation page starts the result page's
 // calculation; without photos in C1..C5 it ends at once and appends its
 // "Failed" report to "ZoomCalibration.csv" in the data folder.
+// The mode page lists the wizard's nine modes, each drawn (its box and its
+// text's ink; a control is drawn only when wholly inside its window), the
+// ninth's long text too.
+TEST_P(DesktopHost, TuneHardwaresModePageShowsAllNineModesInsideThePage)
+{
+    StartOnSimulatedStation();
+    DesktopWizard wizard(*this);
+    ASSERT_TRUE(wizard.open(kMainTuneHardwareY));
+    wizard.pressNext("modes");
+    const WindowPicture modes = wizard.settled("modes-settled");
+    const int x0 = wizard.x0, y0 = wizard.y0;
+    const uint32_t face = modes.at(x0 + 40, y0 + 130 + 8);
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        const int top = y0 + 130 + 20 * i;
+        const Box picture{x0 + 76, top, x0 + 91, top + 15};
+        const Box text{x0 + 94, top, x0 + 499, top + 15};
+        EXPECT_GT(FarFromFace(modes, picture, face), 20) << "no check box drawn";
+        EXPECT_GT(FarFromFace(modes, text, face), 40) << "no text drawn";
+    }
+}
+
 TEST_P(DesktopHost, TuneHardwareReachesTheCylinderZoomCalibrationThroughItsLoadBranch)
 {
     StartOnSimulatedStation();
@@ -2255,6 +2287,11 @@ TEST_P(DesktopHost, ExpressTuneZoomOpensItsWizardOnTheWelcomePageAndNextWalksThe
     StartOnSimulatedStation();
     DesktopWizard wizard(*this);
     ASSERT_TRUE(wizard.open(kMainExpressZoomY));
+    // The welcome title's two lines (rows 1 and 2 of the white text side)
+    // are drawn.
+    const WindowPicture welcome = wizard.settled("welcome");
+    const Box title{wizard.x0 + 190, wizard.y0 + 30, wizard.x0 + 495, wizard.y0 + 66};
+    EXPECT_GT(FarFromFace(welcome, title, 0xFFFFFF), 150) << "no welcome title";
     for (const char* step : {"source", "cylinder", "lines", "diameter", "count"})
         wizard.pressNext(step);
 }

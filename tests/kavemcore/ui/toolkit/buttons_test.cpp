@@ -8,6 +8,7 @@
 #include "ui/toolkit/Buttons.h"
 #include "glue_vc/Clock.h"
 #include "ui/toolkit/MouseInput.h"
+#include "ui/toolkit/TextLabel.h"
 #include "mainlib/Task.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,14 @@ TEST_F(Buttons, ACheckBoxWithALongTextIsCutAtItsWindowsFrameAndDrawn)
     // A short one keeps its own width.
     CHECK_BOX* small = add(new CHECK_BOX(window, 10, 80, &Clicked, &Unchecked, nullptr, "Ab"));
     EXPECT_EQ(BoxOf(small).width, GetDefaultFont()->textWidth("Ab") + 16);
+
+    // A label alike, however it is placed.
+    TEXT_LABEL label(window, 20, 100, text.c_str());
+    EXPECT_EQ(label.box.right, 200 - 3);
+    label.setText("Ab");
+    EXPECT_EQ(label.width(), GetDefaultFont()->textWidth("Ab") + 1);
+    label.setBounds(150, 100, 100, 17);
+    EXPECT_EQ(label.box.right, 200 - 3);
 }
 
 int gRadioValue = -1;
