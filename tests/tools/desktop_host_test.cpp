@@ -2154,22 +2154,25 @@ TEST_P(DesktopHost, TuneHardwareOpensTheWizardAndTheRotationAndVerticalFlipChain
     wizard.run("flip", "Find flip value");
 }
 
-// The cylinder zoom calibration from "Main", "Tune hardware...": its mode
-// ticked (the box at (76, 210)), "Load photo series from folders." chosen
-// (the second choice at (28, 120)), Next through the load page, its
-// scene-line step and the calculation page starts the result page's
-// calculation; without photos in C1..C5 it ends at once and appends its
-// "Failed" report to "ZoomCalibration.csv" in the data folder.
+// The tune-hardware wizard on the simulated station, on its mode page:
+// the page's settled picture (none when the wizard did not open).
+WindowPicture OpenWizardModes(DesktopHost& t, DesktopWizard& wizard)
+{
+    t.StartOnSimulatedStation();
+    if (!wizard.open(kMainTuneHardwareY))
+        return WindowPicture{};
+    wizard.pressNext("modes");
+    return wizard.settled("modes-settled");
+}
+
 // The mode page lists the wizard's nine modes, each drawn (its box and its
 // text's ink; a control is drawn only when wholly inside its window), the
 // ninth's long text too.
 TEST_P(DesktopHost, TuneHardwaresModePageShowsAllNineModesInsideThePage)
 {
-    StartOnSimulatedStation();
     DesktopWizard wizard(*this);
-    ASSERT_TRUE(wizard.open(kMainTuneHardwareY));
-    wizard.pressNext("modes");
-    const WindowPicture modes = wizard.settled("modes-settled");
+    const WindowPicture modes = OpenWizardModes(*this, wizard);
+    ASSERT_GT(modes.width, 0) << "no wizard";
     const int x0 = wizard.x0, y0 = wizard.y0;
     const uint32_t face = modes.at(x0 + 40, y0 + 130 + 8);
     for (int i = 0; i < 9; ++i) {
@@ -2182,6 +2185,12 @@ TEST_P(DesktopHost, TuneHardwaresModePageShowsAllNineModesInsideThePage)
     }
 }
 
+// The cylinder zoom calibration from "Main", "Tune hardware...": its mode
+// ticked (the box at (76, 210)), "Load photo series from folders." chosen
+// (the second choice at (28, 120)), Next through the load page, its
+// scene-line step and the calculation page starts the result page's
+// calculation; without photos in C1..C5 it ends at once and appends its
+// "Failed" report to "ZoomCalibration.csv" in the data folder.
 TEST_P(DesktopHost, TuneHardwareReachesTheCylinderZoomCalibrationThroughItsLoadBranch)
 {
     StartOnSimulatedStation();
@@ -2232,11 +2241,9 @@ TEST_P(DesktopHost, TuneHardwareReachesTheZoomFactorByGaugesAndItsRunEnds)
 // data folder and goes back to the modes.
 TEST_P(DesktopHost, TuneHardwareSetsTheHolderPlaneByHandAndStoresItsDistanceAlone)
 {
-    StartOnSimulatedStation();
     DesktopWizard wizard(*this);
-    ASSERT_TRUE(wizard.open(kMainTuneHardwareY));
-    wizard.pressNext("modes");
-    const WindowPicture modes = wizard.settled("modes-settled");
+    const WindowPicture modes = OpenWizardModes(*this, wizard);
+    ASSERT_GT(modes.width, 0) << "no wizard";
     wizard.press(76 + 7, 250 + 7, "ticked", 5);
     wizard.pressNext("holders");
     const WindowPicture refused = wizard.settled("holders-settled");
