@@ -3785,6 +3785,27 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
     WaitForPicture("saved", [](const WindowPicture&) { return true; }, 0);
 }
 
+// The pointer resting on "Start" shows its tip ("The main menu") in a
+// white box beside the pointer; moving off the bar takes it away.
+TEST_P(DesktopHost, ATipIsDrawnWhileThePointerRestsOnAControlWithOne)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const int h = before.height;
+    MoveTo(30, h - 13);
+    const Box near{0, h - 13 - 40, 300, h - 27};
+    const WindowPicture tip = WaitForPicture("tip", [&](const WindowPicture& q) {
+        return CountColour(q, near, Rgb(255)) > 150 && CountDiff(before, q, near) > 200;
+    });
+    EXPECT_GT(CountColour(tip, near, Rgb(255)), 150) << "no tip drawn";
+    Park();
+    const WindowPicture gone = WaitForPicture("gone", [&](const WindowPicture& q) {
+        return CountDiff(before, q, near) == 0;
+    });
+    EXPECT_EQ(CountDiff(before, gone, near), 0) << "the tip stayed";
+}
+
 // In "Save project as..." the name field holds a name; Ctrl+A marks it
 // and the absolute path typed replaces it: the project is saved there.
 TEST_P(DesktopHost, CtrlAAndATypedAbsolutePathInSaveProjectAsSavesThere)
