@@ -3644,7 +3644,8 @@ TEST_P(DesktopHost, HideAllLeavesTheBarsIconWhoseClickBringsBackStartAndExit)
     // The bar is gone and icons stand above where it was.
     const int h = before.height;
     const Box above{0, h - 40, before.width - 1, h - 28};
-    const WindowPicture hidden = WaitForPicture("hidden", [&](const WindowPicture& q) {
+    // Settled: every icon drawn, the bar's last.
+    const WindowPicture hidden = WaitForSettled("hidden", [&](const WindowPicture& q) {
         return !BarDrawn(q) && CountDiff(before, q, above) > 200;
     });
     ASSERT_FALSE(BarDrawn(hidden)) << "the bar is still there";
