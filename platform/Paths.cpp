@@ -88,6 +88,14 @@ std::optional<std::string> findExisting(std::string_view path) {
     return built;
 }
 
+std::string shownPath(std::string_view name) {
+    std::string p = toNativePath(name);
+    if (!p.empty())
+        if (std::optional<std::string> real = findExisting(p)) p = *real;
+    while (p.size() > 2 && p[0] == '.' && p[1] == '/') p.erase(0, 2);
+    return p;
+}
+
 std::optional<std::string> resolveFile(std::string_view name, std::string_view baseDir) {
     if (name.empty()) return std::nullopt;
     if (isRootedPath(name) || baseDir.empty()) return findExisting(name);

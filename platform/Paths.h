@@ -28,6 +28,10 @@ std::string joinPath(std::string_view dir, std::string_view name);
 // component looked up case-insensitively.  Empty when nothing matches.
 std::optional<std::string> findExisting(std::string_view path);
 
+// A stored name as a user reads it: slashes, no leading "./", and the
+// real name of an existing file or folder (its case on disk).
+std::string shownPath(std::string_view name);
+
 // Resolves a stored name against a folder (relative names) and looks it
 // up with findExisting.  Rooted names ignore the folder.
 std::optional<std::string> resolveFile(std::string_view name, std::string_view baseDir);

@@ -690,7 +690,9 @@ int EncodeFolderCommand(int argc, char** argv)
             }
             const std::string from = std::string(source) + "\\" + name;
             const std::string to = std::string(destination) + "\\" + name;
-            GetPrintFunction()("%s<%s> to <%s>.\n", "Code: ", from.c_str(), to.c_str());
+            // Shown as paths of this system: with slashes.
+            GetPrintFunction()("%s<%s> to <%s>.\n", "Code: ", platform::toNativePath(from).c_str(),
+                               platform::toNativePath(to).c_str());
             CreateFolderOfPath(to.c_str());
         }
         ::closedir(dir);

@@ -1,6 +1,7 @@
 #include "document/CurrentProject.h"
 
 #include "glue_vc/Text.h"
+#include "platform/Paths.h"
 #include "sysdeck/Window.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ void SetCurrentProjectFile(const char* path, int addToRecent)
     }
     s.current = path;
     s.last = path;
-    s.caption = std::string("Kavem: ") + path;
+    s.caption = std::string("Kavem: ") + platform::shownPath(path);
     SetWindowCaption(s.caption.c_str());
     if (!addToRecent)
         return;

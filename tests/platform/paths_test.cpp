@@ -36,6 +36,18 @@ TEST(Paths, MixedCaseNameIsFound) {
     EXPECT_FALSE(resolveFile("Nope\\Project.ini", dir.str()));
 }
 
+// A shown name has slashes, no "./" in front and the case on disk.
+TEST(Paths, AShownNameIsTheRealNameWithSlashes) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "Proj");
+    std::ofstream(dir / "Proj/Stone.mmd") << "x";
+    EXPECT_EQ(shownPath(dir.str() + "\\PROJ\\stone.MMD"), dir / "Proj/Stone.mmd");
+    EXPECT_EQ(shownPath(".\\missing\\Name.mmd"), "missing/Name.mmd");
+    EXPECT_EQ(shownPath("./././a"), "a");
+    EXPECT_EQ(shownPath(""), "");
+    EXPECT_EQ(shownPath("."), ".");
+}
+
 TEST(Paths, FoldersFollowTheEnvironment) {
     TempDir dir;
     ::setenv("VT_DATA_HOME", (dir / "data").c_str(), 1);

@@ -1055,6 +1055,18 @@ public:
         return menu;
     }
 
+    // The host on the sample, its settled desktop (before) and the main
+    // menu opened from "Start" on it: the menu's box, empty when none.
+    Box OpenMainMenuOnSample(WindowPicture& before)
+    {
+        StartOnSample();
+        Park();
+        before = WaitForSettledDesktop("before");
+        const Box menu = OpenMainMenu(before, "main-menu");
+        EXPECT_GT(menu.height(), 150) << "no main menu";
+        return menu.height() > 150 ? menu : Box{};
+    }
+
     // A press at (fx, fy), the pointer to (tx, ty) in steps, the release.
     void Drag(int fx, int fy, int tx, int ty, int steps)
     {
@@ -1228,8 +1240,10 @@ constexpr int kMainMarkingY = 6 * 20 + 2 * 2 + 10;
 constexpr int kMainParallaxY = 28 * 20 + 3 * 2 + 10;
 
 // Opens the main menu's submenu whose item is itemY below the menu's top;
-// answers the submenu's box, empty when it did not open.
-Box OpenMainSubmenu(DesktopHost& t, const WindowPicture& before, int itemY, const std::string& step)
+// answers the submenu's box (more than minHeight high), empty when it did
+// not open.
+Box OpenMainSubmenu(DesktopHost& t, const WindowPicture& before, int itemY, const std::string& step,
+                    int minHeight = 500)
 {
     const Box menu = t.OpenMainMenu(before, "main-menu");
     if (menu.height() <= 150)
@@ -1238,7 +1252,7 @@ Box OpenMainSubmenu(DesktopHost& t, const WindowPicture& before, int itemY, cons
     Box sub;
     t.WaitForPicture(step, [&](const WindowPicture& q) {
         sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
-        return !sub.empty() && sub.height() > 500;
+        return !sub.empty() && sub.height() > minHeight;
     });
     return sub;
 }
@@ -1928,14 +1942,7 @@ TEST_P(DesktopHost, TheSharpnessSearchSaysWhatItFound)
     StartOnSimulatedStation();
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
-    const Box menu = OpenMainMenu(before, "main-menu");
-    ASSERT_GT(menu.height(), 150) << "no main menu";
-    MoveTo(menu.left + 40, menu.top + kMenuTuneHardwareY);
-    Box sub;
-    WaitForPicture("tune-submenu", [&](const WindowPicture& q) {
-        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
-        return !sub.empty() && sub.height() > 250;
-    });
+    const Box sub = OpenMainSubmenu(*this, before, kMenuTuneHardwareY, "tune-submenu", 250);
     ASSERT_GT(sub.height(), 250) << "no Tune hardware submenu";
     Click(sub.left + 40, sub.top + kTunePhotoSharpnessY);
     Park();
@@ -2194,6 +2201,16 @@ TEST_P(DesktopHost, TheHardwareTestListsItsRowsAndTheHolderControlChecksOnItsCom
 
 // A 504 x 384 wizard frame the Main submenu opens on the simulated
 // station, walked by its buttons.
+// The pixels of the box that are not the face colour.
+int FarFromFace(const WindowPicture& p, Box b, uint32_t face)
+{
+    int n = 0;
+    for (int y = std::max(b.top, 0); y <= std::min(b.bottom, p.height - 1); ++y)
+        for (int x = std::max(b.left, 0); x <= std::min(b.right, p.width - 1); ++x)
+            n += p.at(x, y) != face;
+    return n;
+}
+
 struct DesktopWizard {
     explicit DesktopWizard(DesktopHost& t) : t(t) {}
     // The Main submenu's item at itemY clicked on the settled desktop; false
@@ -2300,6 +2317,37 @@ TEST_P(DesktopHost, TuneHardwareOpensTheWizardAndTheRotationAndVerticalFlipChain
     wizard.run("flip", "Find flip value");
 }
 
+// The tune-hardware wizard on the simulated station, on its mode page:
+// the page's settled picture (none when the wizard did not open).
+WindowPicture OpenWizardModes(DesktopHost& t, DesktopWizard& wizard)
+{
+    t.StartOnSimulatedStation();
+    if (!wizard.open(kMainTuneHardwareY))
+        return WindowPicture{};
+    wizard.pressNext("modes");
+    return wizard.settled("modes-settled");
+}
+
+// The mode page lists the wizard's nine modes, each drawn (its box and its
+// text's ink; a control is drawn only when wholly inside its window), the
+// ninth's long text too.
+TEST_P(DesktopHost, TuneHardwaresModePageShowsAllNineModesInsideThePage)
+{
+    DesktopWizard wizard(*this);
+    const WindowPicture modes = OpenWizardModes(*this, wizard);
+    ASSERT_GT(modes.width, 0) << "no wizard";
+    const int x0 = wizard.x0, y0 = wizard.y0;
+    const uint32_t face = modes.at(x0 + 40, y0 + 130 + 8);
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        const int top = y0 + 130 + 20 * i;
+        const Box picture{x0 + 76, top, x0 + 91, top + 15};
+        const Box text{x0 + 94, top, x0 + 499, top + 15};
+        EXPECT_GT(FarFromFace(modes, picture, face), 20) << "no check box drawn";
+        EXPECT_GT(FarFromFace(modes, text, face), 40) << "no text drawn";
+    }
+}
+
 // The cylinder zoom calibration from "Main", "Tune hardware...": its mode
 // ticked (the box at (76, 210)), "Load photo series from folders." chosen
 // (the second choice at (28, 120)), Next through the load page, its
@@ -2356,11 +2404,9 @@ TEST_P(DesktopHost, TuneHardwareReachesTheZoomFactorByGaugesAndItsRunEnds)
 // data folder and goes back to the modes.
 TEST_P(DesktopHost, TuneHardwareSetsTheHolderPlaneByHandAndStoresItsDistanceAlone)
 {
-    StartOnSimulatedStation();
     DesktopWizard wizard(*this);
-    ASSERT_TRUE(wizard.open(kMainTuneHardwareY));
-    wizard.pressNext("modes");
-    const WindowPicture modes = wizard.settled("modes-settled");
+    const WindowPicture modes = OpenWizardModes(*this, wizard);
+    ASSERT_GT(modes.width, 0) << "no wizard";
     wizard.press(76 + 7, 250 + 7, "ticked", 5);
     wizard.pressNext("holders");
     const WindowPicture refused = wizard.settled("holders-settled");
@@ -2411,6 +2457,11 @@ TEST_P(DesktopHost, ExpressTuneZoomOpensItsWizardOnTheWelcomePageAndNextWalksThe
     StartOnSimulatedStation();
     DesktopWizard wizard(*this);
     ASSERT_TRUE(wizard.open(kMainExpressZoomY));
+    // The welcome title's two lines (rows 1 and 2 of the white text side)
+    // are drawn.
+    const WindowPicture welcome = wizard.settled("welcome");
+    const Box title{wizard.x0 + 190, wizard.y0 + 30, wizard.x0 + 495, wizard.y0 + 66};
+    EXPECT_GT(FarFromFace(welcome, title, 0xFFFFFF), 150) << "no welcome title";
     for (const char* step : {"source", "cylinder", "lines", "diameter", "count"})
         wizard.pressNext(step);
 }
@@ -3739,6 +3790,43 @@ TEST_P(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)
     EXPECT_EQ(host_.waitExit(20000), 0) << host_.err();
 }
 
+// "Restore" > "Hide all" takes every window off, the workspace bar too,
+// and leaves their icons along the bottom; a click on the bar's icon (the
+// last made, on top at the right) brings the bar back, whose "Start" opens
+// the main menu, whose "Exit" ends the program.
+TEST_P(DesktopHost, HideAllLeavesTheBarsIconWhoseClickBringsBackStartAndExit)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    constexpr int kMenuRestoreY = 4 * 20 + 10;
+    const Box sub = OpenMainSubmenu(*this, before, kMenuRestoreY, "restore-submenu", 39);
+    ASSERT_GE(sub.height(), 40) << "no Restore submenu";
+    Click(sub.left + 30, sub.bottom - 10);  // "Hide all", its last item
+    Park();
+    // The bar is gone and icons stand above where it was.
+    const int h = before.height;
+    const Box above{0, h - 40, before.width - 1, h - 28};
+    // Settled: every icon drawn, the bar's last.
+    const WindowPicture hidden = WaitForSettled("hidden", [&](const WindowPicture& q) {
+        return !BarDrawn(q) && CountDiff(before, q, above) > 200;
+    });
+    ASSERT_FALSE(BarDrawn(hidden)) << "the bar is still there";
+    const Box icons = DiffBox(before, hidden, {Box{0, 0, hidden.width - 1, h - 41}, Box{0, h - 27, hidden.width - 1, h - 1}});
+    ASSERT_FALSE(icons.empty()) << "no icons";
+    Click(icons.right - 8, h - 33);
+    Park();
+    const WindowPicture back = WaitForPicture("bar-back", [](const WindowPicture& q) { return BarDrawn(q); });
+    ASSERT_TRUE(BarDrawn(back)) << "the icon's click did not bring the bar back\n" << host_.err();
+
+    Park();
+    const WindowPicture settled = WaitForSettled("bar-settled", BarDrawn);
+    const Box again = OpenMainMenu(settled, "exit-menu");
+    ASSERT_GT(again.height(), 150) << "no main menu";
+    Click(again.left + 40, again.bottom - 10);
+    EXPECT_EQ(host_.waitExit(20000), 0) << host_.err();
+}
+
 // SetMaxCount typed into the terminal sets the pattern search's run of
 // successes and says so; without a value it goes back to 3.
 TEST_P(DesktopHost, SetMaxCountTypedIntoTheTerminalSaysItsCount)
@@ -3859,6 +3947,83 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
     };
     EXPECT_TRUE(waitForFile(inFolder)) << host_.out() << host_.err();
     WaitForPicture("saved", [](const WindowPicture&) { return true; }, 0);
+}
+
+// The pointer resting on "Start" shows its tip ("The main menu") in a
+// white box beside the pointer; moving off the bar takes it away.
+TEST_P(DesktopHost, ATipIsDrawnWhileThePointerRestsOnAControlWithOne)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const int h = before.height;
+    MoveTo(30, h - 13);
+    const Box near{0, h - 13 - 40, 300, h - 27};
+    const WindowPicture tip = WaitForPicture("tip", [&](const WindowPicture& q) {
+        return CountColour(q, near, Rgb(255)) > 150 && CountDiff(before, q, near) > 200;
+    });
+    EXPECT_GT(CountColour(tip, near, Rgb(255)), 150) << "no tip drawn";
+    Park();
+    const WindowPicture gone = WaitForPicture("gone", [&](const WindowPicture& q) {
+        return CountDiff(before, q, near) == 0;
+    });
+    EXPECT_EQ(CountDiff(before, gone, near), 0) << "the tip stayed";
+}
+
+// In "Save project as..." the name field holds a name; Ctrl+A marks it
+// and the absolute path typed replaces it: the project is saved there.
+TEST_P(DesktopHost, CtrlAAndATypedAbsolutePathInSaveProjectAsSavesThere)
+{
+    const std::string absolute = folder_.path() + "/marked/Replaced.mmd";
+    std::filesystem::create_directories(folder_.path() + "/marked");
+    WindowPicture before;
+    const Box menu = OpenMainMenuOnSample(before);
+    ASSERT_FALSE(menu.empty());
+    Click(menu.left + kMenuItemX, menu.top + kMenuLoadProjectY + 20);
+    Park();
+    Box panel;
+    WaitForPicture("browser", [&](const WindowPicture& p) {
+        panel = DiffBox(before, p, Box{1256, 590, 1279, 632});
+        return std::abs(panel.width() - 422) <= 8 && std::abs(panel.height() - 284) <= 8;
+    });
+    ASSERT_NEAR(panel.width(), 422, 8) << "no save browser";
+    Click(panel.left + 160, panel.top + 224);
+    Press(XK_End);
+    TypeText("x");  // the field holds a name before the mark
+    const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+    XTestFakeKeyEvent(display_, control, True, CurrentTime);
+    Press(XK_a);
+    XTestFakeKeyEvent(display_, control, False, CurrentTime);
+    XFlush(display_);
+    TypeText(absolute + "\n");
+    Park();
+    bool saved = false;
+    for (int i = 0; i < 100 && !(saved = std::filesystem::exists(absolute)); ++i)
+        Pause(100);
+    EXPECT_TRUE(saved) << absolute << "\n" << host_.out() << host_.err();
+    EXPECT_EQ(host_.out().find("Cannot create file"), std::string::npos) << host_.out();
+}
+
+// A click on a row of the main menu opens its submenu (the pointer's
+// coming opened it, the press closed it, the click opens it again), and it
+// stays open when the pointer leaves the menus.
+TEST_P(DesktopHost, AClickOnAStartMenuRowOpensItsSubmenu)
+{
+    WindowPicture before;
+    const Box menu = OpenMainMenuOnSample(before);
+    ASSERT_FALSE(menu.empty());
+    Click(menu.left + 40, menu.top + kMenuInnerY);
+    Park();
+    Box sub;
+    const auto open = [&](const WindowPicture& q) {
+        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}, Box{1256, 590, 1279, 632}});
+        return !sub.empty() && sub.height() > 500;
+    };
+    WaitForPicture("clicked", open);
+    ASSERT_GT(sub.height(), 500) << "no Inner submenu after the click";
+    // Still there a moment later: the release did not close it.
+    Pause(500);
+    EXPECT_TRUE(open(WaitForPicture("still", [](const WindowPicture&) { return true; }, 0)));
 }
 
 // "Motor test panel" in the Main submenu: 34 items and 3 separators

@@ -10,6 +10,7 @@
 #include "mainlib/DesktopInternal.h"
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/ScreenRect.h"
+#include "ui/toolkit/ControlTips.h"
 #include "ui/toolkit/MouseInput.h"
 #include "mainlib/ScreenOutput.h"
 
@@ -254,6 +255,8 @@ Delivery DeliverToControl(Control* c, WINDOW_MOUSE_EVENT* e, int* answer)
             if (previous && previous == gControlUnderMouse)
                 previous->fire(CONTROL_MOUSE_LEAVE, c);
             gControlUnderMouse = c;
+            const DesktopWindow* in = c->getWindow();
+            NoteControlUnderMouse(c, e->x + (in ? in->left : 0), e->y + (in ? in->top : 0));
         }
         if (!c->fire(CONTROL_MOUSE_OVER, e))
             return Delivery::Stopped;
@@ -320,6 +323,7 @@ int DesktopWindow::deliverMouse(WINDOW_MOUSE_EVENT* event)
     if (!hit && gControlUnderMouse) {
         Control* gone = gControlUnderMouse;
         gControlUnderMouse = nullptr;
+        NoteControlUnderMouse(nullptr, 0, 0);
         gone->fire(CONTROL_MOUSE_LEAVE, nullptr);
     }
 
@@ -338,6 +342,9 @@ int DesktopWindow::deliverMouse(WINDOW_MOUSE_EVENT* event)
 int DesktopMouseDispatch(INPUT_EVENT* event, void*)
 {
     auto* e = static_cast<WINDOW_MOUSE_EVENT*>(event);
+    // A press ends the tip of the control under the pointer.
+    if (e->buttons & (kRightChanged | kDesktopMouseLeftChanged))
+        HideControlTip();
     const int x = e->x;
     const int y = e->y;
     for (int layer = 0; layer < 2; ++layer) {
@@ -379,6 +386,7 @@ int DesktopMouseDispatch(INPUT_EVENT* event, void*)
     // The pointer is on the plain desktop: the control it left is told.
     if (Control* gone = gControlUnderMouse) {
         gControlUnderMouse = nullptr;
+        NoteControlUnderMouse(nullptr, 0, 0);
         gone->fire(CONTROL_MOUSE_LEAVE, nullptr);
     }
     if ((e->buttons & 0x505) == (kDesktopMouseRightDown | kRightChanged) && gDesktopMenu)
@@ -569,8 +577,10 @@ static void ForgetMouseWindow(DesktopWindow* window)
 
 static void ForgetMouseControl(Control* control)
 {
-    if (gControlUnderMouse == control)
+    if (gControlUnderMouse == control) {
         gControlUnderMouse = nullptr;
+        HideControlTip();
+    }
 }
 
 static void ResetMouseState()
@@ -580,6 +590,7 @@ static void ResetMouseState()
     gResize.window = nullptr;
     gWindowUnderMouse = nullptr;
     gControlUnderMouse = nullptr;
+    HideControlTip();
     gAutoHide = 0;
     gResizeCursorShown = false;
 }

@@ -6,6 +6,7 @@
 #include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/TerminalOutput.h"
+#include "platform/Paths.h"
 #include "report/Sounds.h"
 #include "sysdeck/Input.h"
 #include "ui/toolkit/Buttons.h"
@@ -39,7 +40,7 @@ bool SaveChangesPrompt(PROMPT_CALLBACK onYes, PROMPT_CALLBACK onNo, void* argume
         return false;
     }
     const char* path = GetCurrentProjectFile();
-    const std::string shown = path ? SHORT_PATH(path, 200) : std::string("(noname)");
+    const std::string shown = path ? SHORT_PATH(platform::shownPath(path).c_str(), 200) : std::string("(noname)");
     const std::string text = "\n        Save changes to " + shown + " ?        \n\n";
     const char* const texts[3] = {"Yes", "NO", "Cancel"};
     const MESSAGE_CALLBACK callbacks[3] = {onYes, onNo, nullptr};

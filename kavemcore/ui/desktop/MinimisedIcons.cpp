@@ -261,7 +261,8 @@ void ICON::makeContent(int width, const char* text)
     clickArea.reset();
     label.reset();
     const int inner = std::max(1, width - 3);
-    clickArea = std::make_unique<CLICK_AREA>(window.get(), nullptr, 2, 2, inner, 32, nullptr, &Clicked, this);
+    clickArea = std::make_unique<CLICK_AREA>(window.get(), nullptr, 2, 2, inner, 32, nullptr, nullptr, this);
+    clickArea->clickCallback = &Clicked;
     label = std::make_unique<TITLE_BOX>(window.get(), 2, 2, inner, 32, text);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/desktop/WorkspaceBar.h"
 
+#include "platform/Paths.h"
+
 #include "Device/EngineDevice.h"
 #include "Device/MotorSystem.h"
 #include "mainlib/EventLog.h"
@@ -336,7 +338,7 @@ void FillMainMenu(MENU* menu, void*)
     AddAction(menu, "Load project...");
     if (const char* current = GetCurrentProjectFile()) {
         const std::string text = std::string("Save project: ") + (IsProjectModified() ? "* " : "") +
-                                 SHORT_PATH(current, 40);
+                                 SHORT_PATH(platform::shownPath(current).c_str(), 40);
         menu->addItem(&SaveCurrentChosen, nullptr, text.c_str(), 0);
     }
     AddAction(menu, "Save project as...");
@@ -351,7 +353,7 @@ void FillMainMenu(MENU* menu, void*)
             auto* kept = new FILE_PATH(path.c_str());
             kept->flags |= 1;  // lives as long as the menu
             menu->addDependent(kept);
-            menu->addItem(&RecentChosen, kept, SHORT_PATH(path.c_str(), 50).c_str(), 0);
+            menu->addItem(&RecentChosen, kept, SHORT_PATH(platform::shownPath(path).c_str(), 50).c_str(), 0);
         }
     }
     menu->addSeparator();

@@ -13,6 +13,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/MouseChain.h"
 #include "mainlib/SharedPicture.h"
+#include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/WorkspaceActions.h"
 #include "ui/toolkit/DisplayControls.h"
 #include "ui/toolkit/ListControl.h"
@@ -144,11 +145,12 @@ PHOTO_LIST_PANEL::PHOTO_LIST_PANEL(int x, int y)
 {
     LinkObjects(this, photoName);
     DesktopWindow* w = window;
-    all = new TOGGLE_BUTTON(w, 0, 8, 38, 16, 16, &PhotoListAllSwitched, &PhotoListAllSwitched, this);
+    // Check boxes: their picture shows the tick.
+    all = new SMALL_CHECK_BOX(w, 8, 38, &PhotoListAllSwitched, &PhotoListAllSwitched, this);
     all->tipText = "On: every photo file of the folder; off: the project's only";
     all->attach();
     new TEXT_LABEL(w, 26, 38, "All");
-    previewToCurrent = new TOGGLE_BUTTON(w, 0, 116, 38, 16, 16, &PhotoListNoAction, &PhotoListNoAction, this);
+    previewToCurrent = new SMALL_CHECK_BOX(w, 116, 38, &PhotoListNoAction, &PhotoListNoAction, this);
     previewToCurrent->tipText = "On: a chosen photo goes to the current object; off: to the preview";
     previewToCurrent->attach();
     new TEXT_LABEL(w, 134, 38, "Preview:");

@@ -42,7 +42,7 @@ WIZARD_HOST* OpenExpressTuneZoom()
     if (!host)
         return nullptr;
     TEXT_PAGE* closing = StartTuneWizard(
-        host, "\nWelcome to 'Express Tune Zoom Settings' wizard.",
+        host, "\nWelcome to 'Express Tune Zoom\nSettings' wizard.",
         "\n\nThis Wizard will help you to adjust\ntemporary position of camera shift and\n"
         "magnification factor of system.\nThese settings will be valid until first\n"
         "modification of optical system.");

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -364,7 +365,15 @@ void IMAGE_LIGHT_STRIP::build(EDIT_PANEL* panel, int x, int y, int w, int h, PHO
             at += pitch;
         }
     for (int output = 1; output <= LIGHT_STRIP_LIGHTS; ++output) {
-        columns.add(new LIGHT_COLUMN(panel, at, y, h, engine, output, owner));
+        auto* light = new LIGHT_COLUMN(panel, at, y, h, engine, output, owner);
+        // A name keeps a gap to its neighbours': it is cut to the pitch.
+        if (TEXT_CONTROL* label = light->label; label && label->font && label->getText()) {
+            std::string name = label->getText();
+            while (name.size() > 1 && label->font->textWidth(name.c_str()) + 1 > pitch - 4)
+                name.pop_back();
+            label->setText(name.c_str());
+        }
+        columns.add(light);
         at += pitch;
     }
 }

@@ -41,7 +41,7 @@ const HookEntry MskHookMotorProgramProcess("MotorProgramProcess", [] { return Ms
 
 constexpr int MskFileFormat = 2;
 constexpr int MskUnknownFormat = 9;
-const char MskFilter[] = "Kavem data format (*.mmd)\n*.mmd\nMmd\n%i\n";
+const char MskFilter[] = "Kavem data format (*.mmd)\n*.mmd\nmmd\n%i\n";
 const char* const MskSliders[3] = {"sccName0", "sccName1", "sccName2"};
 const char* const MskValues[3] = {"ivValue0", "ivValue1", "ivValue2"};
 

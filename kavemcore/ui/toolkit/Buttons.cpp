@@ -3,6 +3,7 @@
 #include "mainlib/EngineFonts.h"
 #include "mainlib/ScreenBitmap.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -88,6 +89,15 @@ CHECK_BOX::CHECK_BOX(DesktopWindow* window, int x, int y, WIDGET_CALLBACK checkC
     : TOGGLE_BUTTON(window, 0, x, y, TextWidth(text) + 16, 16, checkCallback, uncheckCallback, argument)
 {
     SetUpCheckFace(this, "System\\CheckBox.bmp", text, 184);
+    setBounds(x, y, width(), 16);
+}
+
+void CHECK_BOX::setBounds(int x, int y, int w, int h)
+{
+    // Its window's frame (2 pixels) stays clear; the picture always shows.
+    if (window && x + w > window->width - 2)
+        w = std::max(16, window->width - 2 - x);
+    TOGGLE_BUTTON::setBounds(x, y, w, h);
 }
 
 SMALL_CHECK_BOX::SMALL_CHECK_BOX(DesktopWindow* window, int x, int y, WIDGET_CALLBACK checkCallback,

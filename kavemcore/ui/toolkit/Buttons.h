@@ -19,11 +19,13 @@ public:
 
 // A toggle of width text width + 16 and height 16 showing
 // "System\\CheckBox.bmp" (unchecked left, checked right) with its text on
-// the right.
+// the right. It never reaches past its window's inner edge: a longer text
+// is cut there, so that the box is drawn.
 class KAVEM_API CHECK_BOX : public TOGGLE_BUTTON {
 public:
     CHECK_BOX(DesktopWindow* window, int x, int y, WIDGET_CALLBACK checkCallback, WIDGET_CALLBACK uncheckCallback,
               void* argument, const char* text);
+    void setBounds(int x, int y, int width, int height) override;
 };
 
 // The same picture at 16 x 16 without text.

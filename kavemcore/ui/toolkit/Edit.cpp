@@ -68,6 +68,27 @@ void Backspace(EDIT* field)
     }
 }
 
+// The marked characters (from the anchor to the cursor, both drawn marked,
+// the trailing space never) go, each as an undoable deletion; the cursor
+// stands where they were. False when nothing was marked.
+bool DeleteSelection(EDIT* field)
+{
+    EDIT_TEXT_BOX* box = field->textBox;
+    if (!box->anchor || box->anchor == box->cursor)
+        return false;
+    char* start = std::min(box->anchor, box->cursor);
+    const char* end = std::min<const char*>(std::max(box->anchor, box->cursor) + 1,
+                                            field->text + std::strlen(field->text) - 1);
+    const std::ptrdiff_t n = end - start;
+    box->cursor = start;
+    box->anchor = start;
+    if (box->firstVisible > start)
+        box->firstVisible = start;
+    for (std::ptrdiff_t i = 0; i < n; ++i)
+        field->deleteAtCursor();
+    return n > 0;
+}
+
 void Enter(EDIT* field, int key)
 {
     EDIT_TEXT_BOX* box = field->textBox;
@@ -594,7 +615,13 @@ void EditHandleKey(int key)
     }
     if (key >= 32 && key <= 255) {
         const char c = static_cast<char>(key);
-        if (!(gInsertMode ? field->insert(c) : field->overwrite(c)))
+        // Typing replaces the marked text, in either mode.
+        const bool replaced = DeleteSelection(field);
+        if (replaced && !field->insert(c)) {
+            FollowCursor(field);
+            return;
+        }
+        if (!replaced && !(gInsertMode ? field->insert(c) : field->overwrite(c)))
             return;
         FollowCursor(field);
         return;
@@ -624,6 +651,7 @@ void EditHandleKey(int key)
         break;
     case 22:
         if (const char* clip = GetClipboardText()) {
+            DeleteSelection(field);
             // The field may refuse some characters; the copy keeps the text
             // safe from its own changes.
             std::unique_ptr<char[]> copy(StrDup(clip));
@@ -632,10 +660,12 @@ void EditHandleKey(int key)
         }
         break;
     case KEY_BACKSPACE:
-        Backspace(field);
+        if (!DeleteSelection(field))
+            Backspace(field);
         break;
     case KEY_DELETE:
-        field->deleteAtCursor();
+        if (!DeleteSelection(field))
+            field->deleteAtCursor();
         break;
     case KEY_ENTER:
         Enter(field, key);

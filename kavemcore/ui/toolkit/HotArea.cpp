@@ -66,6 +66,14 @@ int ReleaseHook(INPUT_EVENT* event, void*)
     if (!(e->buttons & (MOUSE_RIGHT_CHANGED | MOUSE_LEFT_CHANGED)))
         return 1;
     DropHook();
+    CLICK_AREA* area = gHotAreaClick.area;
+    if (area && area->clickCallback && Accepts(e)) {
+        const CLICK_AREA_CALLBACK callback = area->clickCallback;
+        void* const user = area->user;
+        EndClick();
+        callback(user);
+        return 1;
+    }
     if (Accepts(e) && e->time - gHotAreaClick.pressTime < CLICK_AREA_DOUBLE_TICKS)
         gHotAreaClick.hook = new MOUSE_FILTER(&SecondPressHook, GetDesktopMouseChain());
     else

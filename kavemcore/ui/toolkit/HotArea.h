@@ -56,6 +56,9 @@ public:
     const uint8_t* picture;
     CLICK_AREA_CALLBACK pressCallback;
     CLICK_AREA_CALLBACK doubleClickCallback;
+    // Called when a press is released within the slack of where it was
+    // made; the area then waits for no second press. Null: none.
+    CLICK_AREA_CALLBACK clickCallback = nullptr;
     int state;
     void* user;
 };

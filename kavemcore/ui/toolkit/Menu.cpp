@@ -270,12 +270,28 @@ SUBMENU_ITEM::SUBMENU_ITEM(DesktopWindow* window, int y, int h, const char* text
     : MENU_ITEM(window, y, h, text, flagsGiven), fill(fillGiven)
 {
     setPictureFile("System\\Submenu.bmp", 0, 2, 1);
+    // Each click opens the submenu, a quick second one too.
+    flags |= WIDGET_NO_DOUBLE_CLICK;
 }
 
 void SUBMENU_ITEM::onEnter()
 {
     MENU_ITEM::onEnter();
     openSubmenu();
+}
+
+int SUBMENU_ITEM::click()
+{
+    if (valueCallback)
+        return MENU_ITEM::click();
+    release();
+    // A click opens the submenu as the pointer's coming does: anew, over
+    // whatever this item's menu had open above it.
+    PtrArray& stack = PopupStack();
+    for (int i = stack.getCount() - 1; i >= 0 && static_cast<MENU*>(stack.get(i)) != getWindow(); --i)
+        ClosePopupMenu(static_cast<MENU*>(stack.get(i)));
+    openSubmenu();
+    return 1;
 }
 
 MENU* SUBMENU_ITEM::openSubmenu()

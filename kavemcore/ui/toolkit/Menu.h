@@ -117,7 +117,7 @@ public:
 };
 
 // An item that opens a submenu, filled by its fill function when the
-// pointer comes onto it; with a value callback a click also chooses it as
+// pointer comes onto it or clicks it; with a value callback a click also chooses it as
 // a value item.
 class KAVEM_API SUBMENU_ITEM : public MENU_ITEM {
 public:
@@ -125,6 +125,8 @@ public:
 
     // Highlights the item and opens the submenu.
     void onEnter() override;
+    // Opens the submenu too (a value item chooses its value instead).
+    int click() override;
     // Opens the submenu beside the item's menu (right edge + 1, at the
     // item's top) and keeps the item's screen box, 17 pixels wider to the
     // right, as the guard box: the open submenu, null when the fill added

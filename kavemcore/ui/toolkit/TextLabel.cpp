@@ -33,6 +33,14 @@ void TEXT_CONTROL::draw(IMAGE_CANVAS* canvas)
     }
 }
 
+void TEXT_CONTROL::setBounds(int x, int y, int w, int h)
+{
+    // Its window's frame (2 pixels) stays clear.
+    if (window && window->width > 2 && x < window->width - 2 && x + w > window->width - 2)
+        w = window->width - 2 - x;
+    Control::setBounds(x, y, w, h);
+}
+
 void TEXT_CONTROL::setText(const char* text)
 {
     replaceText(text);

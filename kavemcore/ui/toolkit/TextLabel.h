@@ -42,6 +42,9 @@ public:
     // Width text width + 1, height line height + 1 (1 x 1 without text or
     // font), placed by the kind about the anchor.
     void measure();
+    // A label never reaches past its window's inner edge: a longer text
+    // is cut there, so that the label is drawn.
+    void setBounds(int x, int y, int width, int height) override;
 
     int anchorX;
     int anchorY;

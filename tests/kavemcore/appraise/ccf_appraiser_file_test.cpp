@@ -230,7 +230,7 @@ TEST_F(CcfFileTest, EncodeFolderListsAndCreatesButEncodesNothing)
         argv.push_back(w.data());
     EncodeFolderCommand(3, argv.data());
     const std::string text = TakePrinted();
-    EXPECT_NE(text.find("Code: <" + folder_.path() + "\\a.ccf> to <" + out + "\\a.ccf>.\n"), std::string::npos)
+    EXPECT_NE(text.find("Code: <" + folder_.path() + "/a.ccf> to <" + out + "/a.ccf>.\n"), std::string::npos)
         << text;
     EXPECT_NE(text.find("No file was encoded"), std::string::npos);
 }

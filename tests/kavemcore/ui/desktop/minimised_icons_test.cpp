@@ -197,30 +197,28 @@ TEST_F(MinimisedIcons, AShortTitleGivesTheNarrowestIconAndALongOneItsTextWidth)
     }
 }
 
-TEST_F(MinimisedIcons, ADoubleClickOnTheIconRestoresThePanel)
+// One click (a press and its release, however slow) restores; a second
+// press then goes to the panel, not to the icon.
+TEST_F(MinimisedIcons, AClickOnTheIconRestoresThePanel)
 {
-    PANEL* p = panel("Double");
+    PANEL* p = panel("Click");
     PANEL::minimize(p);
     ICON* icon = FindIcon(p);
     const int x = icon->window->left + 10;
     const int y = icon->window->top + 10;
-    DoubleClick(x, y, 20);  // too slow
+    SendAt(x, y, kLeftPress, 100);
     EXPECT_FALSE(p->getWindow()->isOnDesktop());
-    EXPECT_EQ(nullptr, GetTrackedClickArea());
-    DoubleClick(x, y, 19);
+    SendAt(x + 1, y, kLeftRelease, 900);
     EXPECT_TRUE(p->getWindow()->isOnDesktop());
     EXPECT_FALSE(icon->window->isOnDesktop());
+    EXPECT_EQ(nullptr, GetTrackedClickArea());
     EXPECT_FALSE(IsSwallowingMouse());
 
-    // The second press, while held, reaches nothing else.
+    // A double click restores it once as well.
     PANEL::minimize(p);
-    SendAt(x, y, kLeftPress, 500);
-    SendAt(x, y, kLeftRelease, 501);
-    SendAt(x, y, kLeftPress, 510);
+    DoubleClick(x, y, 5);
     EXPECT_TRUE(p->getWindow()->isOnDesktop());
-    EXPECT_TRUE(IsSwallowingMouse());
-    EXPECT_EQ(1, SendAt(x + 40, y, desktop_test::kLeftHeld, 511));
-    SendAt(x + 40, y, kLeftRelease, 512);
+    EXPECT_FALSE(icon->window->isOnDesktop());
     EXPECT_FALSE(IsSwallowingMouse());
 }
 

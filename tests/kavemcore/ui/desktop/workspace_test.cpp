@@ -43,6 +43,8 @@
 
 #include "FreshProcess.h"
 
+#include "platform/Paths.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -287,15 +289,17 @@ TEST_F(WorkspaceTest, TheMainMenuShowsTheProjectFileAndTheRecentFiles)
         }
         SetCurrentProjectFile("\\DATA\\STONES\\PROJECT4.MMD", 1);
         SetProjectModified(1);
-        EXPECT_EQ(WindowTitle(), "Kavem: \\DATA\\STONES\\PROJECT4.MMD");
+        // Shown with slashes; kept as given.
+        EXPECT_EQ(WindowTitle(), "Kavem: /DATA/STONES/PROJECT4.MMD");
+        EXPECT_STREQ(GetCurrentProjectFile(), "\\DATA\\STONES\\PROJECT4.MMD");
         menu = OpenedMainMenu();
         const std::vector<std::string> labels = Labels(menu);
-        EXPECT_EQ(labels[11], "Save project: * \\DATA\\STONES\\PROJECT4.MMD");
+        EXPECT_EQ(labels[11], "Save project: * /DATA/STONES/PROJECT4.MMD");
         const std::vector<std::string> recent(labels.end() - 12, labels.end() - 2);
-        std::vector<std::string> expected{"\\DATA\\STONES\\PROJECT4.MMD"};
+        std::vector<std::string> expected{"/DATA/STONES/PROJECT4.MMD"};
         for (int i = 10; i >= 1; --i)
             if (i != 4)
-                expected.push_back(paths[i]);
+                expected.push_back("/data/stones/project" + std::to_string(i) + ".mmd");
         EXPECT_EQ(recent, expected);
 
         // A long path is shortened in both items.
@@ -303,8 +307,10 @@ TEST_F(WorkspaceTest, TheMainMenuShowsTheProjectFileAndTheRecentFiles)
         SetCurrentProjectFile(longPath.c_str(), 1);
         SetProjectModified(0);
         menu = OpenedMainMenu();
-        EXPECT_EQ(Labels(menu)[11], "Save project: " + SHORT_PATH(longPath.c_str(), 40));
-        EXPECT_NE(menu->findItem(SHORT_PATH(longPath.c_str(), 50).c_str()), nullptr);
+        const std::string shown = platform::shownPath(longPath);
+        EXPECT_EQ(shown.find('\\'), std::string::npos) << shown;
+        EXPECT_EQ(Labels(menu)[11], "Save project: " + SHORT_PATH(shown.c_str(), 40));
+        EXPECT_NE(menu->findItem(SHORT_PATH(shown.c_str(), 50).c_str()), nullptr);
     });
 }
 

@@ -110,7 +110,24 @@ TEST_F(PhotoListPanelTest, TheInnerMenuItemOpensThePanelOnTheFoldersPhotos)
     EXPECT_STREQ("PHOTO", p->getTitle());
     EXPECT_EQ(256, p->getWindow()->width);
     EXPECT_TRUE(p->rows->first() == nullptr) << "\"All\" off: the project's only";
+    // "All" is a check box whose tick shows when it is on.
+    const DesktopWindow* w = p->getWindow();
+    const auto box = [&] {
+        std::vector<int> pixels;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                pixels.push_back(Pixel(w->left + 8 + x, w->top + 38 + y));
+        return pixels;
+    };
+    p->getWindow()->redraw();
+    const std::vector<int> off = box();
     p->all->click();
+    EXPECT_TRUE(p->all->isChecked());
+    const std::vector<int> on = box();
+    int changed = 0;
+    for (size_t i = 0; i < on.size(); ++i)
+        changed += on[i] != off[i];
+    EXPECT_GT(changed, 8) << "no tick drawn";
     std::vector<std::string> names;
     for (const Row& r : Rows(p))
         names.push_back(r.name);

@@ -7,7 +7,9 @@
 #include "ui/station/ExpressTuneZoom.h"
 #include "ui/station/WizardFrame.h"
 #include "ui/station/WizardPages.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/TextLabel.h"
 
 #include <string>
 
@@ -64,7 +66,14 @@ TEST_F(ExpressTuneZoom, StartsOnTheWelcomePageAndTheClosingPageShowsTheResultsIn
         EXPECT_EQ(p->picture, "Wizard\\TuneWizard.bmp");
         EXPECT_EQ(p->icon, "Wizard\\TuneIcon.bmp");
     }
-    EXPECT_EQ(welcome->first, "\nWelcome to 'Express Tune Zoom Settings' wizard.");
+    EXPECT_EQ(welcome->first, "\nWelcome to 'Express Tune Zoom\nSettings' wizard.");
+    // Its title's lines are wholly inside the frame, so that they are drawn.
+    for (int i = 1; i <= 2; ++i) {
+        const TEXT_LABEL* row = welcome->row(i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->width(), GetDefaultFont()->textWidth(row->getText()) + 1) << row->getText();
+        EXPECT_LE(row->box.right, f->getWindow()->width - 3) << row->getText();
+    }
     EXPECT_STREQ(closing->nextText(), "OK");
     EXPECT_EQ(closing->buttonFlags(), 0x30);
     ASSERT_NE(gReport, nullptr);

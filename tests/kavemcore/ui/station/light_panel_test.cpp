@@ -359,11 +359,19 @@ TEST_F(LightPanel, TheStripLaysOutOneColumnPerAnsweredPropertyAndTheThreeLights)
     EXPECT_STREQ(p->strip->cameraColumn(kShutter)->icon->getText(), "Tv");
     EXPECT_EQ(p->strip->cameraColumn(kGain)->field->decimals, 1);
     const char* names[] = {"Rear", "Front", "Dark"};
+    int lastRight = -1000;
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(names[i]);
         LIGHT_COLUMN* c = p->strip->lightColumn(i + 1);
         ASSERT_NE(c, nullptr);
-        EXPECT_STREQ(c->label->getText(), names[i]);
+        // The name, cut where it would reach its neighbour's: the labels
+        // never run together.
+        const std::string shown = c->label->getText();
+        EXPECT_FALSE(shown.empty());
+        EXPECT_EQ(std::string(names[i]).rfind(shown, 0), 0u) << shown;
+        EXPECT_LE(c->label->width(), 34 - 4);
+        EXPECT_GE(c->label->box.left - lastRight, 2);
+        lastRight = c->label->box.right;
         EXPECT_EQ(c->label->kind, TEXT_CENTRED);
         EXPECT_EQ(c->label->anchorX, 154 + 34 * i + 8);
         EXPECT_EQ(c->bar->height(), 220 - 58);

@@ -276,7 +276,8 @@ TEST_F(MotorSystemPanelTest, SaveWritesTheProgramsOfTheHistory)
     ASSERT_NE(b, nullptr);
     b->setFolderText(vt_test::StoredPath(folder_.path()).c_str());
     b->selectType(0);
-    b->choose("m.mmd");
+    // A name without extension takes the type's, as its pattern spells it.
+    b->choose("m");
     b->accept();
     ASSERT_TRUE(std::filesystem::exists(folder_.file("m.mmd")));
 

@@ -8,6 +8,7 @@
 #include "ui/toolkit/Buttons.h"
 #include "glue_vc/Clock.h"
 #include "ui/toolkit/MouseInput.h"
+#include "ui/toolkit/TextLabel.h"
 #include "mainlib/Task.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,37 @@ TEST_F(Buttons, CheckBoxesToggleAndSizeToTheirText)
     SMALL_CHECK_BOX* small = add(new SMALL_CHECK_BOX(window, 10, 40, &Clicked, &Unchecked, nullptr));
     EXPECT_EQ(BoxOf(small).width, 16);
     EXPECT_EQ(small->getText(), nullptr);
+}
+
+// A text longer than the window leaves room for is cut at the window's
+// frame: the box lies inside the window and is drawn, picture and text.
+TEST_F(Buttons, ACheckBoxWithALongTextIsCutAtItsWindowsFrameAndDrawn)
+{
+    CreateEngineFonts();
+    const std::string text(80, 'W');
+    CHECK_BOX* box = add(new CHECK_BOX(window, 10, 20, &Clicked, &Unchecked, nullptr, text.c_str()));
+    EXPECT_EQ(BoxOf(box).width, 200 - 2 - 10);
+    // Placed again further right and as wide as its text: cut again.
+    box->setBounds(50, 40, GetDefaultFont()->textWidth(text.c_str()) + 16, 16);
+    EXPECT_EQ(BoxOf(box).width, 200 - 2 - 50);
+    window->redraw();
+    int ink = 0;
+    for (int y = 140; y < 156; ++y)
+        for (int x = 150 + 16; x < 298; ++x)
+            ink += Pixel(x, y) == 178;
+    EXPECT_GT(ink, 100) << "the text is not drawn";
+    EXPECT_NE(Pixel(150 + 8, 148), Pixel(120, 180)) << "the picture is not drawn";
+    // A short one keeps its own width.
+    CHECK_BOX* small = add(new CHECK_BOX(window, 10, 80, &Clicked, &Unchecked, nullptr, "Ab"));
+    EXPECT_EQ(BoxOf(small).width, GetDefaultFont()->textWidth("Ab") + 16);
+
+    // A label alike, however it is placed.
+    TEXT_LABEL label(window, 20, 100, text.c_str());
+    EXPECT_EQ(label.box.right, 200 - 3);
+    label.setText("Ab");
+    EXPECT_EQ(label.width(), GetDefaultFont()->textWidth("Ab") + 1);
+    label.setBounds(150, 100, 100, 17);
+    EXPECT_EQ(label.box.right, 200 - 3);
 }
 
 int gRadioValue = -1;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -291,3 +292,53 @@ TEST_F(EditTest, GreyAndEnabledColours)
 }
 
 }  // namespace
+
+// Ctrl+A marks the whole text: what follows replaces it, in either mode,
+// and undo brings the old text back.
+TEST_F(EditTest, TypingPastingOrDeletingReplacesTheMarkedText)
+{
+    struct Case {
+        const char* name;
+        int insertMode;
+        std::vector<int> keys;  // after Ctrl+A
+        const char* result;
+    };
+    const std::vector<Case> cases = {
+        {"typed", 1, {'/', 't', 'm', 'p'}, "/tmp "},
+        {"typed over", 0, {'x', 'y'}, "xy "},
+        {"pasted", 1, {22}, "clip "},
+        {"backspace", 1, {KEY_BACKSPACE}, " "},
+        {"delete", 1, {KEY_DELETE}, " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EDIT* field = focusedField(20);
+        field->setText("Proj0");
+        const char* clip = "clip";
+        SetClipboardText(clip, clip + 4);
+        SetEditInsertMode(c.insertMode);
+        EditHandleKey(1);
+        for (int key : c.keys)
+            EditHandleKey(key);
+        EXPECT_STREQ(field->getText(), c.result);
+        // The mark is gone: the next character goes in at the cursor.
+        SetEditInsertMode(1);
+        Type("!");
+        EXPECT_EQ(std::string(field->getText()), std::string(c.result).insert(std::strlen(c.result) - 1, "!"));
+        for (int i = 0; i < 12; ++i)
+            EditHandleKey(17);
+        EXPECT_STREQ(field->getText(), "Proj0 ");
+    }
+}
+
+// A mark made with the mouse's press and drag covers both ends drawn.
+TEST_F(EditTest, TypingReplacesThePartMarkedFromTheAnchorToTheCursor)
+{
+    EDIT* field = focusedField(20);
+    Type("abcdef");
+    EDIT_TEXT_BOX* box = field->textBox;
+    box->anchor = box->textStart + 1;
+    box->cursor = box->textStart + 3;
+    Type("X");
+    EXPECT_STREQ(field->getText(), "aXef ");
+}

@@ -141,6 +141,30 @@ TEST_F(PopupMenus, ASubmenuOpensBesideItsItemAndStaysWhileThePointerIsInTheGuard
     EXPECT_EQ(GetPopupMenuCount(), 1);
 }
 
+// A click on the row opens its submenu too: the press closes the one the
+// pointer's coming opened, the click opens it again, once.
+TEST_F(PopupMenus, AClickOnASubmenuRowOpensItsSubmenu)
+{
+    MENU* menu = ShowPopupMenu(&WithSubmenu, nullptr, 100, 100);
+    ASSERT_NE(menu, nullptr);
+    const int x = menu->left + 30;
+    const int y = menu->top + 30;
+    for (int i = 0; i < 2; ++i) {
+        Send(Mouse(x, y, kNoButton));
+        Send(Mouse(x, y, kLeftPress));
+        Send(Mouse(x, y, kLeftRelease));
+        ASSERT_EQ(GetPopupMenuCount(), 2) << i;
+        EXPECT_EQ(GetPopupMenu(1)->left, menu->right + 1);
+        EXPECT_EQ(gChosen, 0);
+    }
+    // Without the hover before it, the click alone opens it as well.
+    CloseAllPopupMenus();
+    menu = ShowPopupMenu(&WithSubmenu, nullptr, 100, 100);
+    ASSERT_NE(menu, nullptr);
+    static_cast<MENU_ITEM*>(menu->getItem(1))->click();
+    EXPECT_EQ(GetPopupMenuCount(), 2);
+}
+
 TEST_F(PopupMenus, ASubmenuThatWouldCoverItsParentOpensToItsLeft)
 {
     MENU* menu = ShowPopupMenu(&WithSubmenu, nullptr, 1023 - 80, 100);
