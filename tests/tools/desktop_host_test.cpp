@@ -1596,7 +1596,8 @@ TEST_P(DesktopHost, TheShippedReportWithoutAViewerSaysWhereItIsKeptAndLeavesNoTe
     Park();
     Box question;
     WaitForPicture("save-question", [&](const WindowPicture& q) {
-        question = DiffBox(p, q, {Terminal(q), menu});
+        // The bar along the bottom (its Start button) is left out too.
+        question = DiffBox(p, q, {Terminal(q), menu, Box{0, q.height - 40, q.width - 1, q.height - 1}});
         return !question.empty() && question.height() > 60 && question.width() > 200;
     });
     ASSERT_FALSE(question.empty()) << "no question";
@@ -1817,12 +1818,12 @@ TEST_P(DesktopHost, TheLiveVideoWindowShowsTheSimulatedCamerasStone)
 }
 
 // The planning sample's run typed into the terminal, as the README gives
-// it (the optimisation step checked by the first run only: the button
-// toggles it); answers the seconds its n-th "Marking results" line says it
-// took (-1 when that line did not come).
+// it (the sample loads with its optimisation step checked; the method is
+// chosen by the first run only); answers the seconds its n-th "Marking
+// results" line says it took (-1 when that line did not come).
 double PlanningRunSeconds(DesktopHost& t, HostProcess& host, int screenHeight, size_t n)
 {
-    for (const char* line : {"MPPressButton useProcessOptimize\n", "MPMethod Plan\n", "MPPressButton processRun\n"}) {
+    for (const char* line : {"MPMethod Plan\n", "MPPressButton processRun\n"}) {
         if (n > 1 && std::strcmp(line, "MPPressButton processRun\n") != 0)
             continue;
         t.ClickTerminalInput(screenHeight);
