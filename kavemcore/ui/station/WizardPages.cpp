@@ -8,7 +8,16 @@
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/Widgets.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <tuple>
+
+namespace {
+
+// Where a header strip's picture starts.
+constexpr int kHeaderPictureLeft = 435;
+
+}  // namespace
 
 // Takes the control off its window, gives it the panel's (none for null)
 // and links it again.
@@ -170,7 +179,7 @@ Control* HEADER_PAGE::control(int i) const
 
 void HEADER_PAGE::create(EDIT_PANEL* frame)
 {
-    strip = MakeWizardPicture(frame, 255, picture.c_str(), 435, 0);
+    strip = MakeWizardPicture(frame, 255, picture.c_str(), kHeaderPictureLeft, 0);
     titleLabel = MakeWizardLabel(frame, title.c_str(), 255, 255);
     subtitleLabel = MakeWizardLabel(frame, subtitle.c_str(), 255, 255);
     line = new FRAME(frame->getWindow(), 0, 0, 2, 2);
@@ -185,8 +194,13 @@ void HEADER_PAGE::attach(EDIT_PANEL* frame)
 void HEADER_PAGE::layout(GROUP_PLACE_FN place, int x, int y, void* data)
 {
     PlaceWizardControlBox(place, strip, x, y, x + 494, y + 59, data);
-    PlaceWizardControlAt(place, titleLabel, x + 24, y + 14, data);
-    PlaceWizardControlAt(place, subtitleLabel, x + 48, y + 32, data);
+    // The texts end before the strip's picture, which starts at x + 435:
+    // a long one is cut there rather than run under it.
+    const int right = x + kHeaderPictureLeft - 4;
+    for (auto [label, left, top] : {std::tuple{titleLabel, x + 24, y + 14}, std::tuple{subtitleLabel, x + 48, y + 32}})
+        if (label)
+            PlaceWizardControlBox(place, label, left, top, std::min(left + label->width() - 1, right),
+                                  top + label->height() - 1, data);
     PlaceWizardControlBox(place, line, x - 2, y + 60, x + 496, y + 61, data);
 }
 

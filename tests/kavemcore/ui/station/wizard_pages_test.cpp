@@ -108,6 +108,23 @@ TEST_F(WizardPages, TextAndHeaderControlsArePlacedFromThePageOrigin)
     EXPECT_EQ(header->line->box.left, 2);
     EXPECT_EQ(header->strip->box.right, 498);
     EXPECT_EQ(header->buttonFlags(), 0xFC);
+    // A short title keeps its own width.
+    EXPECT_LT(header->titleLabel->box.right, 200);
+}
+
+// A title too long for the strip ends before its picture (at x 435 of the
+// strip) instead of running under it.
+TEST_F(WizardPages, ALongHeaderTitleEndsBeforeTheStripsPicture)
+{
+    auto* header = new HEADER_PAGE("Wizard\\TuneIcon.bmp");
+    const std::string longText(120, 'W');
+    header->setTexts(longText.c_str(), longText.c_str());
+    add(header);
+    frame->selectPage(0);
+    const int pictureLeft = header->strip->box.left + 435;
+    EXPECT_LT(header->titleLabel->box.right, pictureLeft);
+    EXPECT_LT(header->subtitleLabel->box.right, pictureLeft);
+    EXPECT_EQ(header->titleLabel->box.left, 28);
 }
 
 TEST_F(WizardPages, LabelLinesScrollAndLinesSetBeforeCreationAppearInOrder)
