@@ -159,16 +159,29 @@ protected:
     }
     // The lines of the panel's template for its plan that are burned (not
     // kept back by the reach and obstacle passes).
-    int planLines()
+    // With chains: the burned lines that do not start where the burned
+    // line before them in their set ends (a chain is burned in one gate
+    // interval).
+    int planLines(int* chains = nullptr)
     {
         LINE_SET_LIST sets;
         StringArray names;
         CollectTemplateLines(sets, names, panel_);
-        int n = 0;
-        for (int i = 0; i < sets.count(); ++i)
-            for (int j = 0; j < sets.set(i)->lines.getCount(); ++j)
-                n += !(static_cast<const BURN_LINE*>(sets.set(i)->lines.get(j))->flags & 1);
+        int n = 0, starts = 0;
+        for (int i = 0; i < sets.count(); ++i) {
+            const BURN_LINE* previous = nullptr;
+            for (int j = 0; j < sets.set(i)->lines.getCount(); ++j) {
+                const auto* line = static_cast<const BURN_LINE*>(sets.set(i)->lines.get(j));
+                if (line->flags & 1)
+                    continue;
+                ++n;
+                starts += !previous || !(abs(line->start - previous->end) < 1e-6);
+                previous = line;
+            }
+        }
         sets.freeAll();
+        if (chains)
+            *chains = starts;
         return n;
     }
     // The printed lines that begin with the text.
@@ -197,16 +210,17 @@ TEST_F(ShippedBurn, AfterThePlanDrawLinesBurnsTheTemplatesLinesOfThePlan)
     OBJECT* chosen = panel_->getFieldObject("drawLineTemplate");
     ASSERT_TRUE(IsDrawLineTemplate(chosen));
     EXPECT_STREQ(chosen->getName(), "Girdle lines");
-    const int lines = planLines();
+    int chains = 0;
+    const int lines = planLines(&chains);
     ASSERT_GT(lines, 0);
     const int before = Gates();
     static_cast<WIDGET*>(panel_->findControl("drawLine"))->click();
     ASSERT_TRUE(waitFor([] { return !BurnWorkersRunning(); }));
     EXPECT_EQ(printed("System could not find"), 0);
     EXPECT_EQ(printed("Line process complete "), 1);
-    // Each line at least once: the form-line pass may burn a merged set
-    // more than once.
-    EXPECT_GE(Gates() - before, lines) << "a gate interval per line of the plan";
+    // Each chain of lines at least once: the form-line pass may burn a
+    // merged set more than once.
+    EXPECT_GE(Gates() - before, chains) << "a gate interval per chain of the plan's " << lines << " lines";
 }
 
 TEST_F(ShippedBurn, APanelClosedDuringTheBurnStopsItWithOneLine)
