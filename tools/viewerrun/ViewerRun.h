@@ -98,6 +98,11 @@ public:
 // Menu commands the checks use.
 constexpr int WORK_MODE_5 = 32897 + 5;
 
+// Scene views make no rendering plug-in panel in this run (their live
+// render is their own trace); called by a check's constructor, which runs
+// before the viewer starts.
+void WithoutRenderingPanel();
+
 class Check {
 public:
     enum Result {

@@ -70,6 +70,17 @@ std::vector<CheckEntry>& Checks()
     return checks;
 }
 
+namespace {
+
+bool g_withoutRenderingPanel = false;
+
+}  // namespace
+
+void WithoutRenderingPanel()
+{
+    g_withoutRenderingPanel = true;
+}
+
 Check::Result Check::Fail(Context& context, const std::string& why)
 {
     context.Log("error: " + why);
@@ -146,6 +157,9 @@ public:
         WatchToolkitCriticals();
         if (!CVitrelApp::OnInit())
             return false;
+        // After the workspace's own maker, before any scene is drawn.
+        if (g_withoutRenderingPanel)
+            SceneView::SetHdrPanelMaker([](wxWindow*, SceneManager*) -> IVitrelCustomPanel* { return nullptr; });
         start_ = std::chrono::steady_clock::now();
         timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Step(); });
         timer_.StartOnce(kStepPause);
@@ -218,8 +232,14 @@ public:
         if (!scene || !scene->ReadyToDraw())
             return picture;
         SceneView::Frame frame;
-        if (!scene->DrawNow(&frame))
+        if (!scene->DrawNow(&frame)) {
+            // The rendering plug-in's panel covers the view and draws
+            // itself (the live render): the scene is what it shows.
+            if (scene->IsHdrPanelShown() && scene->GetHdrPanel())
+                if (wxWindow* panel = scene->GetHdrPanel()->GetWnd())
+                    return GrabWindow(panel);
             return picture;
+        }
         picture.width = frame.width;
         picture.height = frame.height;
         picture.rgb = std::move(frame.rgb);

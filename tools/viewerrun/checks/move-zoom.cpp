@@ -24,6 +24,10 @@ constexpr int ZOOM_BUTTON = 1042;
 
 class MoveZoom : public Check {
 public:
+    // The movement panel moves the view's own camera: the rendering
+    // plug-in's panel, which would cover the live scene with a camera of
+    // its own, is not made in this run.
+    MoveZoom() { WithoutRenderingPanel(); }
     Result Step(Context& context) override
     {
         SceneView* fourth = context.GetScene(3);

@@ -21,6 +21,10 @@ constexpr int OFFICE_LIGHTING_TYPE = 1;
 // picture (empty until then).
 class TracedSceneOne {
 public:
+    // The stereo output is the view's own live trace: the rendering
+    // plug-in's panel, which would cover a live scene, draws no stereo
+    // pair, so the run makes none.
+    TracedSceneOne() { WithoutRenderingPanel(); }
     Picture Step(Context& context)
     {
         switch (step_) {
