@@ -7,7 +7,9 @@
 #include "mainlib/HashTable.h"
 #include "glue_vc/PtrArray.h"
 #include "glue_vc/Text.h"
+#include "platform/Paths.h"
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -96,12 +98,17 @@ ScreenBitmap* LoadScreenBitmap(const char* fileName)
             gMissingSince = BitmapsWritten();
         }
         const bool dataName = IsDataBitmapName(fileName);
-        if (dataName && gMissing.count(fileName))
+        // A name is looked for in the working and the program's folders: a
+        // miss is remembered for those folders only.
+        std::error_code unknown;
+        const std::string missing = std::string(fileName) + '\n' + platform::programDir() + '\n' +
+                                    std::filesystem::current_path(unknown).string();
+        if (dataName && gMissing.count(missing))
             return nullptr;
         GRAY_IMAGE* image = LoadBitmap8(fileName);
         if (!image) {
             if (dataName)
-                gMissing.insert(fileName);
+                gMissing.insert(missing);
             return nullptr;
         }
         b = new ScreenBitmap{image->width, image->height, std::unique_ptr<GRAY_IMAGE>(image), StrDup(fileName), 0};

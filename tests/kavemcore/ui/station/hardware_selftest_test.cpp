@@ -476,10 +476,15 @@ TEST_F(HardwareTestPanel, TheMenuItemOpensThePanelAndListsAFinishedTest)
     EXPECT_EQ(std::vector<int>({l, t, r, b}), std::vector<int>({8, 28, 375, 223}));
     // Each row starts with the text icon: its sheet's lines of text.
     p->show(1);
+    // The icon's pixels: those unlike the list's ground at the row's far
+    // end (the palette index of the sheet's lines depends on the palette
+    // the station set last).
     int ink = 0;
-    for (int y = w->top + 29; y < w->top + 29 + 6 * 20; ++y)
+    for (int y = w->top + 29; y < w->top + 29 + 6 * 20; ++y) {
+        const int ground = Pixel(w->left + 370, y);
         for (int x = w->left + 9; x < w->left + 9 + 24; ++x)
-            ink += Pixel(x, y) == 201;
+            ink += Pixel(x, y) != ground;
+    }
     EXPECT_GE(ink, 6 * 16);
     EXPECT_TRUE(p->closeButton->isEnabled());
     EXPECT_EQ(p->protection & PANEL_UNSAVED_ASK, 0u);
