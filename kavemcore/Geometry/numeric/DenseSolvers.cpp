@@ -451,8 +451,8 @@ namespace {
 // all dot products first, then the updates, each in the order of the rows;
 // two rows a pass. Every column's sums are its own, so the wider lanes of
 // processors that have them give the same bits.
-__attribute__((target_clones("avx2", "default"))) void ReflectRows(double* const* rows, int m, int n, int j,
-                                                                   double D, double* dots)
+inline __attribute__((always_inline)) void ReflectRowsIn(double* const* rows, int m, int n, int j, double D,
+                                                         double* dots)
 {
     std::fill(dots + j + 1, dots + n, 0.0);
     int i = j;
@@ -487,6 +487,30 @@ __attribute__((target_clones("avx2", "default"))) void ReflectRows(double* const
             row[k] -= dots[k] * h;
     }
 }
+
+// Chosen here, not by the loader: a resolver run while the program is
+// relocated cannot be instrumented code (the sanitizer builds' runtime is
+// not up yet).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target("avx2"))) void WideReflectRows(double* const* rows, int m, int n, int j, double D, double* dots)
+{
+    ReflectRowsIn(rows, m, n, j, D, dots);
+}
+
+void ReflectRows(double* const* rows, int m, int n, int j, double D, double* dots)
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        WideReflectRows(rows, m, n, j, D, dots);
+    else
+        ReflectRowsIn(rows, m, n, j, D, dots);
+}
+#else
+void ReflectRows(double* const* rows, int m, int n, int j, double D, double* dots)
+{
+    ReflectRowsIn(rows, m, n, j, D, dots);
+}
+#endif
 
 }  // namespace
 

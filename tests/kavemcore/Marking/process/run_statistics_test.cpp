@@ -494,7 +494,9 @@ TEST_F(RunStatistics, EightThreadsTimeOnePhaseAndReportProgressAtOnce)
     EXPECT_GE(phase->counter->milliseconds.load(), 0);
     EXPECT_LT(phase->counter->milliseconds.load(), 60000);
     EXPECT_DOUBLE_EQ(1, root->totalFraction());
-    EXPECT_STREQ("Processing 100 %", status());
+    // A loaded machine can take more than the second after which the times
+    // are added.
+    EXPECT_EQ("Processing 100 %", std::string(status()).substr(0, 16));
     root->Release();
 }
 
