@@ -30,8 +30,10 @@ struct HostRun {
     std::string out;  // standard output and error together
 };
 
-// The lines typed into the host's console in folder, without a display.
-HostRun RunHost(const fs::path& folder, const std::string& lines)
+// The lines typed into the host's console in folder, without a display;
+// program and its arguments as a user names them there.
+HostRun RunHost(const fs::path& folder, const std::string& lines,
+                const std::vector<std::string>& command = {kConsoleHost})
 {
     const fs::path input = folder / "typed.txt";
     const fs::path output = folder / "printed.txt";
@@ -46,7 +48,11 @@ HostRun RunHost(const fs::path& folder, const std::string& lines)
         if (!std::freopen(input.c_str(), "r", stdin) || !std::freopen(output.c_str(), "w", stdout) ||
             ::dup2(::fileno(stdout), 2) < 0)
             ::_exit(126);
-        ::execl(kConsoleHost.c_str(), kConsoleHost.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv;
+        for (const std::string& word : command)
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     int status = 0;
@@ -278,6 +284,133 @@ TEST_F(ConsoleHost, AProgramOfTheOneDiamondMethodRunsOnTheMarkingPanel)
     EXPECT_EQ(Count(run.out, "there is no optimisation program"), 0u) << run.out;
     EXPECT_EQ(Count(run.out, "could not read from file"), 0u) << run.out;
     EXPECT_EQ(Count(run.out, "Marking results: 0."), 1u) << run.out;
+}
+
+// The indented block of a guide page whose first line is first, as
+// printed: each line without its indent and without a trailing comment.
+std::vector<std::string> PrintedBlock(const std::string& page, const std::string& first)
+{
+    std::ifstream in(std::string(VT_SOURCE_DIR) + "/" + page);
+    std::vector<std::string> block;
+    for (std::string line; std::getline(in, line);) {
+        const bool indented = line.rfind("    ", 0) == 0;
+        if (!block.empty() && !indented)
+            break;
+        if (!indented)
+            continue;
+        line = line.substr(line.find_first_not_of(' '));
+        if (const size_t comment = line.find("   #"); comment != std::string::npos)
+            line = line.substr(0, line.find_last_not_of(' ', comment) + 1);
+        if (block.empty() && line != first)
+            continue;
+        block.push_back(line);
+    }
+    return block;
+}
+
+std::string Typed(const std::vector<std::string>& lines)
+{
+    std::string typed;
+    for (const std::string& line : lines)
+        typed += line + "\n";
+    return typed;
+}
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// The guide's recipes run as printed, from the repository's folder (its
+// build tree is "build" there).
+class GuideRecipes : public ConsoleHost {
+protected:
+    void SetUp() override
+    {
+        ConsoleHost::SetUp();
+        if (IsSkipped())
+            return;
+        repository_ = root_ / "repository";
+        fs::create_directories(repository_);
+        fs::create_directory_symlink(VT_BUILD_DIR, repository_ / "build");
+    }
+
+    fs::path repository_;
+};
+
+const char* const kPlanningFirstLine = "load build/samples/Planning.mmd";
+
+// The planning run of the README's tour and of the console page: typed into
+// build/bin/enginehost, it prints the solution lines the console page shows
+// and "Marking results: 1." twice (the run's and the queued Print Best's).
+TEST_F(GuideRecipes, ThePlanningRunPrintsWhatTheConsolePageShows)
+{
+    const std::vector<std::string> tour = PrintedBlock("README.md", kPlanningFirstLine);
+    const std::vector<std::string> console = PrintedBlock("docs/console.md", kPlanningFirstLine);
+    ASSERT_EQ(tour.size(), 4u) << "the README's planning lines";
+    EXPECT_EQ(tour, console) << "the README and the console page print the same run";
+    // The page's picture of the output: the solution line, then the
+    // results line, twice.
+    const std::vector<std::string> shown = PrintedBlock("docs/console.md", "1)  B: 0.01 (87.00) Brilliant: 0.01 (1)");
+    ASSERT_EQ(shown.size(), 4u);
+    const HostRun run = RunHost(repository_, Typed(tour), {"build/bin/enginehost"});
+    std::vector<std::string> printed;
+    for (const std::string& line : Lines(run.out)) {
+        const size_t text = line.find_first_not_of(" \t");
+        if (text != std::string::npos && (line.compare(text, 2, "1)") == 0 || line.rfind("Marking results:", 0) == 0))
+            printed.push_back(line.substr(text));
+    }
+    ASSERT_EQ(printed.size(), shown.size()) << run.out;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].rfind("Marking results:", 0) == 0) {
+            // The elapsed time is the run's own.
+            const std::string head = "Marking results: 1. Elapsed time ";
+            EXPECT_EQ(printed[i].substr(0, head.size()), head) << run.out;
+            EXPECT_EQ(printed[i].substr(printed[i].size() - 5), " sec.") << run.out;
+        } else {
+            EXPECT_EQ(printed[i], shown[i]) << run.out;
+        }
+    }
+}
+
+// The run with the save the console page names queued before it: the
+// project is saved in the working folder, loads again, and saves as the
+// same bytes.
+TEST_F(GuideRecipes, ThePlannedProjectSavedAsThePageSaysLoadsAndSavesAsTheSameBytes)
+{
+    std::vector<std::string> lines = PrintedBlock("docs/console.md", kPlanningFirstLine);
+    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.back(), "MPPressButton processRun");
+    lines.insert(lines.end() - 1, "MPAddCommand \"save planned.mmd\"");
+    const HostRun run = RunHost(repository_, Typed(lines), {"build/bin/enginehost"});
+    ASSERT_TRUE(fs::exists(repository_ / "planned.mmd")) << run.out;
+    const HostRun again =
+        RunHost(repository_, "load planned.mmd\nsave again.mmd\n", {"build/bin/enginehost"});
+    auto bytes = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    ASSERT_TRUE(fs::exists(repository_ / "again.mmd")) << again.out;
+    EXPECT_EQ(bytes(repository_ / "planned.mmd"), bytes(repository_ / "again.mmd"));
+    EXPECT_EQ(Count(again.out, "Cannot"), 0u) << again.out;
+}
+
+// The console page's batch line: the desktop's start batch loads the sample
+// beside it and says so on the terminal.
+TEST_F(GuideRecipes, TheStartBatchLoadsTheSampleBesideIt)
+{
+    const std::vector<std::string> block =
+        PrintedBlock("docs/console.md", "build/bin/enginehost build/samples/desktop.bat");
+    ASSERT_EQ(block.size(), 2u);
+    const HostRun run = RunHost(repository_, "", Words(block[0]));
+    const std::vector<std::string> lines = Lines(run.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "The sample project Stone.mmd is loaded. "), lines.end())
+        << run.out;
+    EXPECT_EQ(Count(run.out, "Cannot"), 0u) << run.out;
 }
 
 }  // namespace console_host_test
