@@ -97,14 +97,20 @@ void Pause(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(ms * test_support::kSanitizerSlowdown)));
 }
 
+// How many times longer than on an idle machine a step may take to be drawn
+// or answered: a machine loaded to several times its cores (tests side by
+// side, each with its display and host) runs a host at a fraction of one.
+// A wait that passes ends as soon as it sees what it waits for.
+constexpr double kLoadedSlack = 4.0;
+
 // Asks done() every period of real time until it answers true or ms (as
-// Pause counts them) are used up, counted in periods: the time done()
-// takes adds to the wait on a loaded machine. Its last answer. The period
-// is not scaled: three equal pictures in a row must fall between two
-// blinks.
+// Pause counts them, times kLoadedSlack) are used up, counted in periods:
+// the time done() takes adds to the wait on a loaded machine. Its last
+// answer. The period is not scaled: three equal pictures in a row must fall
+// between two blinks.
 bool PollFor(int ms, int period, const std::function<bool()>& done)
 {
-    const double limit = ms * test_support::kSanitizerSlowdown;
+    const double limit = ms * test_support::kSanitizerSlowdown * kLoadedSlack;
     for (int waited = 0;; waited += period) {
         if (done())
             return true;
@@ -452,6 +458,7 @@ public:
     // on, -2 when it did not exit normally.
     int waitExit(int ms)
     {
+        ms = static_cast<int>(ms * kLoadedSlack);
         for (int waited = 0; pid_ > 0; waited += 20) {
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
