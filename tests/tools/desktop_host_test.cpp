@@ -5803,86 +5803,32 @@ void WalkMenuItems(DesktopHost& t, std::vector<std::pair<const MenuRows*, const 
     EXPECT_TRUE(silent.empty()) << silent.size() << " silent of " << enabled << " enabled items:" << listed;
 }
 
-// Under the window manager, as a user runs it.
-#define WALK_UNDER_THE_WINDOW_MANAGER()                                \
-    if (!GetParam())                                                   \
-        GTEST_SKIP() << "the walk runs under the window manager only"
+// A walk of menu items (WalkMenuItems with these arguments), under the
+// window manager only, as a user runs it.
+#define MENU_WALK(name, ...)                                              \
+    TEST_P(DesktopHost, name)                                             \
+    {                                                                     \
+        if (!GetParam())                                                  \
+            GTEST_SKIP() << "the walk runs under the window manager only"; \
+        WalkMenuItems(*this, __VA_ARGS__);                                \
+    }
 
-TEST_P(DesktopHost, WalkTheMainMenusOwnItems)
-{
-    WALK_UNDER_THE_WINDOW_MANAGER();
-    WalkMenuItems(*this, {}, kWalkMainMenu, 0, 100,
-                  {"Main", "Inner", "Tune hardware", "Import/Export", "Restore", "Miscellaneous", "Exit"});
-}
-
-TEST_P(DesktopHost, WalkMainFirstItems)
-{
-    WALK_UNDER_THE_WINDOW_MANAGER();
-    WalkMenuItems(*this, {{&kWalkMainMenu, "Main"}}, kWalkMainSubmenu, 0, 12);
-}
-
-TEST_P(DesktopHost, WalkMainSecondItems)
-{
-    WALK_UNDER_THE_WINDOW_MANAGER();
-    WalkMenuItems(*this, {{&kWalkMainMenu, "Main"}}, kWalkMainSubmenu, 13, 25, {"Intensive Motor Test"});
-}
-
-TEST_P(DesktopHost, WalkMainThirdItems)
-{
-    WALK_UNDER_THE_WINDOW_MANAGER();
-    WalkMenuItems(*this, {{&kWalkMainMenu, "Main"}}, kWalkMainSubmenu, 26, 38);
-}
-
-TEST_P(DesktopHost, WalkMainLastItems)
-{
-    WALK_UNDER_THE_WINDOW_MANAGER();
-    WalkMenuItems(*this, {{&kWalkMainMenu, "Main"}}, kWalkMainSubmenu, 39, 100);
-}
-
-TEST_P(DesktopHost, WalkTheFirstIntensiveMotorTests)
-{
-    WALK_UNDER_THE_WINDOW_MANAGER();
-    WalkMenuItems(*this, {{&kWalkMainMenu, "Main"}, {&kWalkMainSubmenu, "Intensive Motor Test"}}, kWalkIntensiveMenu, 0,
-                  8);
-}
-
-TEST_P(DesktopHost, WalkTheLastIntensiveMotorTests)
-{
-    WALK_UNDER_THE_WINDOW_MANAGER();
-    WalkMenuItems(*this, {{&kWalkMainMenu, "Main"}, {&kWalkMainSubmenu, "Intensive Motor Test"}}, kWalkIntensiveMenu, 9,
-                  100);
-}
-
-TEST_P(DesktopHost, WalkTuneHardware)
-{
-    WALK_UNDER_THE_WINDOW_MANAGER();
-    WalkMenuItems(*this, {{&kWalkMainMenu, "Tune hardware"}}, kWalkTuneHardwareMenu, 0, 100);
-}
-
-TEST_P(DesktopHost, WalkRestoresShownPanels)
-{
-    WALK_UNDER_THE_WINDOW_MANAGER();
-    WalkMenuItems(*this, {{&kWalkMainMenu, "Restore"}}, kWalkRestoreMenu, 1, 2, {}, kSample);
-}
-
-TEST_P(DesktopHost, WalkInnerFirstItems)
-{
-    WALK_UNDER_THE_WINDOW_MANAGER();
-    WalkMenuItems(*this, {{&kWalkMainMenu, "Inner"}}, kWalkInnerMenu, 0, 12);
-}
-
-TEST_P(DesktopHost, WalkInnerSecondItems)
-{
-    WALK_UNDER_THE_WINDOW_MANAGER();
-    WalkMenuItems(*this, {{&kWalkMainMenu, "Inner"}}, kWalkInnerMenu, 13, 25);
-}
-
-TEST_P(DesktopHost, WalkInnerLastItemsAndImportExport)
-{
-    WALK_UNDER_THE_WINDOW_MANAGER();
-    WalkMenuItems(*this, {{&kWalkMainMenu, "Inner"}}, kWalkInnerMenu, 26, 100);
-    WalkMenuItems(*this, {{&kWalkMainMenu, "Import/Export"}}, kWalkImportExportMenu, 0, 100);
-}
+MENU_WALK(WalkTheMainMenusOwnItems, {}, kWalkMainMenu, 0, 100,
+          {"Main", "Inner", "Tune hardware", "Import/Export", "Restore", "Miscellaneous", "Exit"})
+MENU_WALK(WalkMainFirstItems, {{&kWalkMainMenu, "Main"}}, kWalkMainSubmenu, 0, 12)
+MENU_WALK(WalkMainSecondItems, {{&kWalkMainMenu, "Main"}}, kWalkMainSubmenu, 13, 25, {"Intensive Motor Test"})
+MENU_WALK(WalkMainThirdItems, {{&kWalkMainMenu, "Main"}}, kWalkMainSubmenu, 26, 38)
+MENU_WALK(WalkMainLastItems, {{&kWalkMainMenu, "Main"}}, kWalkMainSubmenu, 39, 100)
+MENU_WALK(WalkTheFirstIntensiveMotorTests, {{&kWalkMainMenu, "Main"}, {&kWalkMainSubmenu, "Intensive Motor Test"}},
+          kWalkIntensiveMenu, 0, 8)
+MENU_WALK(WalkTheLastIntensiveMotorTests, {{&kWalkMainMenu, "Main"}, {&kWalkMainSubmenu, "Intensive Motor Test"}},
+          kWalkIntensiveMenu, 9, 100)
+MENU_WALK(WalkTuneHardware, {{&kWalkMainMenu, "Tune hardware"}}, kWalkTuneHardwareMenu, 0, 100)
+MENU_WALK(WalkRestoresShownPanels, {{&kWalkMainMenu, "Restore"}}, kWalkRestoreMenu, 1, 2, {}, kSample)
+MENU_WALK(WalkInnerFirstItems, {{&kWalkMainMenu, "Inner"}}, kWalkInnerMenu, 0, 12)
+MENU_WALK(WalkInnerSecondItems, {{&kWalkMainMenu, "Inner"}}, kWalkInnerMenu, 13, 25)
+MENU_WALK(WalkInnerLastItems, {{&kWalkMainMenu, "Inner"}}, kWalkInnerMenu, 26, 100)
+MENU_WALK(WalkImportExport, {{&kWalkMainMenu, "Import/Export"}}, kWalkImportExportMenu, 0, 100)
 
 INSTANTIATE_TEST_SUITE_P(Display, DesktopHost, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {

@@ -34,6 +34,7 @@
 #include "ui/toolkit/ValueFields.h"
 #include "ui/toolkit/Widgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -290,8 +291,20 @@ void ApplyDarknessSlider(LIST_SLIDER* slider, PROCESS_VALUES* values)
         ShowDarknessValue(slider, values, false);
 }
 
+namespace {
+
+// The open previews, oldest first.
+std::vector<BURN_PREVIEW_PANEL*>& OpenPreviews()
+{
+    static std::vector<BURN_PREVIEW_PANEL*> previews;
+    return previews;
+}
+
+}  // namespace
+
 BURN_PREVIEW_PANEL::BURN_PREVIEW_PANEL() : h_(PreviewPictureHeight())
 {
+    OpenPreviews().push_back(this);
     int x = 0;
     int y = 0;
     GetPanelPosition(&x, &y, -1);
@@ -353,6 +366,9 @@ BURN_PREVIEW_PANEL::BURN_PREVIEW_PANEL() : h_(PreviewPictureHeight())
 
 BURN_PREVIEW_PANEL::~BURN_PREVIEW_PANEL()
 {
+    std::vector<BURN_PREVIEW_PANEL*>& open = OpenPreviews();
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+    sets_.clear();
     if (MarkingOutPanel* owner = markingPanel())
         owner->processValues()->unadvise(&PreviewSettingsChanged, this);
     delete owner_;
@@ -372,6 +388,25 @@ BURN_PREVIEW_PANEL::~BURN_PREVIEW_PANEL()
 MarkingOutPanel* BURN_PREVIEW_PANEL::markingPanel() const
 {
     return owner_ ? static_cast<MarkingOutPanel*>(owner_->get()) : nullptr;
+}
+
+int BURN_PREVIEW_PANEL::LINE_OBJECT::getValue(int id, int type, void* out)
+{
+    if (id != MARKING_LINE_SETS_VALUE || type != PROPERTY_POINTER || !out)
+        return 1;
+    *static_cast<const PtrArray**>(out) = &sets_;
+    return 0;
+}
+
+CALLBACK_LIST* MarkingLineObject(const MarkingOutPanel* panel)
+{
+    if (!panel)
+        return nullptr;
+    const std::vector<BURN_PREVIEW_PANEL*>& open = OpenPreviews();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if ((*it)->markingPanel() == panel)
+            return (*it)->lineObject();
+    return nullptr;
 }
 
 void BURN_PREVIEW_PANEL::attachSettings(MarkingOutPanel* panel)
@@ -452,6 +487,7 @@ void BURN_PREVIEW_PANEL::addRow(PREVIEW_LINE_SET* set)
 {
     const int index = static_cast<int>(rows_.size());
     rows_.push_back(set);
+    sets_.add(set);
     auto* argument = new ROW_ARGUMENT{this, index};
     rowArguments_.push_back(argument);
     auto* box = new CHECK_BOX(getWindow(), 0, nextY_, &PreviewRowTicked, &PreviewRowCleared, argument, set->getName());

@@ -10,6 +10,8 @@
 
 #include "KavemApi.h"
 #include "Marking/lines/BurnPreview.h"
+#include "document/PropertySet.h"
+#include "glue_vc/PtrArray.h"
 #include "ui/toolkit/NamedPanel.h"
 
 #include <string>
@@ -36,6 +38,10 @@ class TEXT_LABEL;
 KAVEM_API void ShowDarknessValue(LIST_SLIDER* slider, PROCESS_VALUES* values, bool withTexts);
 // The slider's index written as value 45; refused: the stored value shown.
 KAVEM_API void ApplyDarknessSlider(LIST_SLIDER* slider, PROCESS_VALUES* values);
+
+enum : int {
+    MARKING_LINE_SETS_VALUE = 128,  // pointer: the PtrArray of the preview's sets
+};
 
 class KAVEM_API BURN_PREVIEW_PANEL : public NAMED_PANEL {
 public:
@@ -84,6 +90,10 @@ public:
     int pictureHeight() const { return h_; }
     uint32_t shownFlags() const { return shown_; }
     MarkingOutPanel* markingPanel() const;
+    // The marking-line object: value 128 asked as a pointer answers the
+    // rows' sets (a PtrArray of PREVIEW_LINE_SET in row order, the
+    // panel's); every other value or type is refused (1).
+    CALLBACK_LIST* lineObject() { return &lineObject_; }
 
     // What a row's check box tells its callbacks.
     struct ROW_ARGUMENT {
@@ -104,6 +114,15 @@ private:
     LINE_OVERLAY* overlay_ = nullptr;
     SCROLL_VIEW* list_ = nullptr;
     std::vector<PREVIEW_LINE_SET*> rows_;
+    PtrArray sets_;  // rows_ as the marking-line object answers them
+    class LINE_OBJECT : public CALLBACK_LIST {
+    public:
+        explicit LINE_OBJECT(const PtrArray& sets) : sets_(sets) {}
+        int getValue(int id, int type, void* out) override;
+
+    private:
+        const PtrArray& sets_;
+    } lineObject_{sets_};
     std::vector<CHECK_BOX*> boxes_;
     std::vector<ROW_ARGUMENT*> rowArguments_;
     int nextY_ = 2;
@@ -118,6 +137,10 @@ private:
     BITMAP_CONTROL* legend_[LINE_CATEGORY_COUNT] = {};
     BUTTON* toggles_[2] = {};
 };
+
+// The marking panel's marking-line object: that of the preview opened
+// last on its lines that is still open; null without one.
+KAVEM_API CALLBACK_LIST* MarkingLineObject(const MarkingOutPanel* panel);
 
 // The panel on the sets and names, with the marking panel's settings and
 // current marking; every row chosen, shown.

@@ -1,6 +1,7 @@
 #include "Marking/panel/MarkingUndo.h"
 
 #include "Device/ManualTools.h"
+#include "Marking/panel/BurnPreviewPanel.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/solution/Marking.h"
 #include "Marking/panel/MarkingPanelServices.h"
@@ -135,6 +136,15 @@ void SetMarkingWithUndo(const MARKING* marking, MarkingOutPanel* panel)
         return;
     MARKING_UNDO_ENTRY change(panel, *marking);
     SWAP_STEPS<MARKING_UNDO_ENTRY>::record(change);
+}
+
+const PtrArray* GetMarkingPanelLineSets()
+{
+    CALLBACK_LIST* lines = MarkingLineObject(GetMarkingPanel());
+    const PtrArray* sets = nullptr;
+    if (!lines || lines->getValue(MARKING_LINE_SETS_VALUE, PROPERTY_POINTER, &sets) != 0)
+        return nullptr;
+    return sets;
 }
 
 void AddMarkingSummary(LINE_LABEL_SINK& sink, const MARKING& marking, double stoneMass)

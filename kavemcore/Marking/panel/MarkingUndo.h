@@ -14,6 +14,7 @@
 class LINE_LABEL_SINK;
 class MARKING;
 class MarkingOutPanel;
+class PtrArray;
 
 // The panel's marking before a change: undoing it brings the marking back
 // and keeps the one it replaced as the redo step, and back.
@@ -38,6 +39,12 @@ struct KAVEM_API MARKING_UNDO_ENTRY {
 // one GetMarkingPanel finds) as a step of the undo history, which empties
 // the redo history. Without a panel or an undo history nothing changes.
 KAVEM_API void SetMarkingWithUndo(const MARKING* marking, MarkingOutPanel* panel);
+
+// The line sets of the marking panel's marking-line object (its value
+// 128): the PREVIEW_LINE_SETs of the preview open on the panel's lines,
+// in row order, the preview's. Null without a marking panel, without such
+// an object, when the object refuses the value or answers null.
+KAVEM_API const PtrArray* GetMarkingPanelLineSets();
 
 // The summary of the marking against the stone mass (0: unknown): the
 // stone line "Stone: %.2f ct (%.1f%%)" with the yield, the count and mass

@@ -1,11 +1,16 @@
 #pragma once
 // Shared pieces of the photo tests: a print routine that records what it
-// is given, and a camera driver whose behaviour each test sets.
+// is given, camera drivers whose behaviour each test sets, and the photo
+// device loaded over a test's own driver.
 
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PHOTO/PhotoDriver.h"
+#include "TempFolder.h"
 #include "glue_vc/Print.h"
 
+#include <gtest/gtest.h>
+
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace photo_test {
@@ -157,6 +163,111 @@ inline void LoadPhotoDeviceFile(const std::string& path)
     LoadPhotoDeviceBlock(buffer, capacity, file);
     delete[] buffer;
     std::fclose(file);
+}
+
+// A camera of double and int values (none at first), every write refused
+// while refuse is set; its listeners are told on the writing thread, or
+// by tell from any thread.
+class ValueCamera : public PHOTO_CAMERA {
+public:
+    int addRef() override { return ++references; }
+    int release() override { return --references; }
+    int getValue(uint32_t id, int type, void* buffer) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto v = values.find(id);
+        if (v == values.end())
+            return 1;
+        if (type == CAMERA_VALUE_INT)
+            *static_cast<int*>(buffer) = static_cast<int>(v->second);
+        else
+            *static_cast<double*>(buffer) = v->second;
+        return 0;
+    }
+    int setValue(uint32_t id, int type, const void* buffer) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (refuse)
+                return 1;
+            values[id] =
+                type == CAMERA_VALUE_INT ? *static_cast<const int*>(buffer) : *static_cast<const double*>(buffer);
+        }
+        tell(id);
+        return 0;
+    }
+    void addListener(CAMERA_LISTENER listener, void* argument) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        listeners.push_back({listener, argument});
+        heard.push_back({listener, argument});
+    }
+    void removeListener(CAMERA_LISTENER listener, void* argument) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (size_t i = 0; i < listeners.size(); ++i)
+            if (listeners[i].first == listener && listeners[i].second == argument) {
+                listeners.erase(listeners.begin() + static_cast<long>(i));
+                return;
+            }
+    }
+    void tell(uint32_t id)
+    {
+        std::vector<std::pair<CAMERA_LISTENER, void*>> now;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            now = listeners;
+        }
+        for (auto& l : now)
+            l.first(l.second, id, 2);
+    }
+    void put(uint32_t id, double value)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        values[id] = value;
+    }
+
+    std::mutex mutex;
+    std::map<uint32_t, double> values;
+    std::vector<std::pair<CAMERA_LISTENER, void*>> listeners;
+    std::vector<std::pair<CAMERA_LISTENER, void*>> heard;  // every listener ever added
+    std::atomic<int> references{1};
+    bool refuse = false;
+};
+
+// A driver of the camera given as CAMERA whose captures give nothing.
+template <class CAMERA>
+class CameraDriver : public PHOTO_DRIVER {
+public:
+    void release() override {}
+    PHOTO_CAMERA* getCamera() override
+    {
+        camera.addRef();
+        return &camera;
+    }
+    int frameSize(int size) override { return size; }
+    int capture(unsigned char*, int, int, int, int, int, int, int, int, int) override { return 0; }
+    int captureDirect(unsigned char*, int, int, int, int, int, int, int, int) override { return 0; }
+    CAMERA camera;
+};
+
+// The driver the photo device loaded by LoadOwnPhotoDevice is made of;
+// the test's, null when none.
+inline PHOTO_DRIVER*& OwnPhotoDriver()
+{
+    static PHOTO_DRIVER* driver = nullptr;
+    return driver;
+}
+
+// Registers the driver under the version and loads a device block naming
+// it from a file of its own: the current photo device from then on.
+inline void LoadOwnPhotoDevice(PHOTO_DRIVER* driver, const char* version)
+{
+    OwnPhotoDriver() = driver;
+    RegisterPhotoDriver(version, [](HashTable*) { return OwnPhotoDriver(); });
+    vt_test::TempFolder folder;
+    LoadPhotoDeviceFile(folder.write("Drivers.ini", std::string("BeginData\n  Version= ") + version + "\nEndData\n"));
+    ASSERT_NE(GetPhotoDevice(), nullptr) << version;
 }
 
 }  // namespace photo_test

@@ -17,6 +17,7 @@
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PHOTO/PhotoDriver.h"
 #include "Photo/PhotoFrameSettings.h"
+#include "Photo/PhotoTestSupport.h"
 #include "Photo/ScenePanels.h"
 #include "Photo/ZoomStates.h"
 #include "Photo/ZoomSystem.h"
@@ -43,51 +44,18 @@ namespace {
 
 // A camera of double and int values; the synchronisation mode reads back
 // as syncAnswer when it is set (>= 0), as written otherwise.
-class ZsCamera : public PHOTO_CAMERA {
+class ZsCamera : public photo_test::ValueCamera {
 public:
-    int addRef() override { return ++references; }
-    int release() override { return --references; }
     int getValue(uint32_t id, int type, void* buffer) override
     {
         if (id == ZOOM_CAMERA_SYNC_MODE && syncAnswer >= 0 && type == CAMERA_VALUE_INT) {
             *static_cast<int*>(buffer) = syncAnswer;
             return 0;
         }
-        auto v = values.find(id);
-        if (v == values.end())
-            return 1;
-        if (type == CAMERA_VALUE_INT)
-            *static_cast<int*>(buffer) = static_cast<int>(v->second);
-        else
-            *static_cast<double*>(buffer) = v->second;
-        return 0;
+        return ValueCamera::getValue(id, type, buffer);
     }
-    int setValue(uint32_t id, int type, const void* buffer) override
-    {
-        values[id] = type == CAMERA_VALUE_INT ? *static_cast<const int*>(buffer) : *static_cast<const double*>(buffer);
-        return 0;
-    }
-    int references = 1;
     int syncAnswer = -1;
-    std::map<uint32_t, double> values;
 };
-
-class ZsDriver : public PHOTO_DRIVER {
-public:
-    void release() override {}
-    PHOTO_CAMERA* getCamera() override
-    {
-        camera.addRef();
-        return &camera;
-    }
-    int frameSize(int size) override { return size; }
-    int capture(unsigned char*, int, int, int, int, int, int, int, int, int) override { return 0; }
-    int captureDirect(unsigned char*, int, int, int, int, int, int, int, int) override { return 0; }
-    ZsCamera camera;
-};
-
-ZsDriver* gZsDriver = nullptr;
-PHOTO_DRIVER* MakeZsDriver(HashTable*) { return gZsDriver; }
 
 // Records the state tables asked for and the engine values written.
 class ZsEngine : public ENGINE_SYSTEM {
@@ -155,7 +123,6 @@ protected:
         pixel_[0] = RegistryImageX;
         pixel_[1] = RegistryImageY;
         GetHolderPlaneValues();
-        RegisterPhotoDriver("ZoomStatesCam", &MakeZsDriver);
         InitPhotoDevices();
         AddEventListener(7952, this, &Heard7952);
         AddEventListener(7953, this, &Heard7953);
@@ -171,7 +138,7 @@ protected:
         RegisterDeviceLoader("Engine", loaders_[0]);
         RegisterDeviceLoader("Line", loaders_[1]);
         FreePhotoDevices();
-        gZsDriver = nullptr;
+        photo_test::OwnPhotoDriver() = nullptr;
         SetZoomSystem(nullptr);
         GetStationTables() = std::move(saved_);
         SetZoomFactor(zoomFactor_);
@@ -207,16 +174,7 @@ protected:
     // A photo device over driver_.
     void loadCamera()
     {
-        gZsDriver = &driver_;
-        TempFile file("Camera.ini", "BeginData\n  Version= ZoomStatesCam\nEndData\n");
-        FILE* in = std::fopen(file.path().c_str(), "r");
-        ASSERT_NE(in, nullptr);
-        char* buffer = nullptr;
-        int capacity = 0;
-        LoadPhotoDeviceBlock(buffer, capacity, in);
-        delete[] buffer;
-        std::fclose(in);
-        ASSERT_NE(GetPhotoDevice(), nullptr);
+        photo_test::LoadOwnPhotoDevice(&driver_, "ZoomStatesCam");
     }
     static int output(int item)
     {
@@ -240,7 +198,7 @@ protected:
     BASIS camera_;
     double pixel_[2] = {};
     double plane_[4] = {};
-    ZsDriver driver_;
+    photo_test::CameraDriver<ZsCamera> driver_;
     DEVICE_LOADER loaders_[2] = {};
 };
 
@@ -346,7 +304,7 @@ TEST_F(ZoomStatesTest, LightModeThreeSetsNoOutputAndTheCamerasDefaults)
         EXPECT_EQ(output(item), 9) << item;
     EXPECT_EQ(driver_.camera.values[ZOOM_CAMERA_BRIGHTNESS], 100);
     EXPECT_EQ(driver_.camera.values[ZOOM_CAMERA_CONTRAST], 90);
-    EXPECT_EQ(driver_.camera.references, 1);
+    EXPECT_EQ(driver_.camera.references.load(), 1);
 }
 
 TEST_F(ZoomStatesTest, TheCamerasSynchronisationAnswerIsTheStateOfValue185)
@@ -402,7 +360,7 @@ TEST_F(ZoomStatesTest, ALightStateOfModeThreeIsPutBackAsItWas)
     EXPECT_EQ(driver_.camera.values[ZOOM_CAMERA_CONTRAST], 66);
     EXPECT_EQ(driver_.camera.values[ZOOM_CAMERA_GAIN], 3.5);
     EXPECT_EQ(driver_.camera.values[ZOOM_CAMERA_SHUTTER], -4);
-    EXPECT_EQ(driver_.camera.references, 1) << "the saved camera is given back";
+    EXPECT_EQ(driver_.camera.references.load(), 1) << "the saved camera is given back";
 }
 
 // A scene panel with a basis and a photo of its own.

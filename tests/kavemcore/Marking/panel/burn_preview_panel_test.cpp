@@ -1,6 +1,7 @@
 // The "Preview" panel on the memory screen: its layout, rows and
 // statistics, switching off and restoring, the darkness of the marking
-// panel, and the burned-lines files it saves and opens.
+// panel, the burned-lines files it saves and opens, and the line sets it
+// answers as the marking panel's marking-line object.
 
 #include "FigurePanelsSupport.h"
 #include "PrintCapture.h"
@@ -9,6 +10,7 @@
 #include "Marking/lines/BurnedLines.h"
 #include "Marking/lines/LineSets.h"
 #include "Marking/panel/BurnPreviewPanel.h"
+#include "Marking/panel/MarkingUndo.h"
 #include "Marking/panel/LineOverlay.h"
 #include "Marking/panel/MarkingPanelPhoto.h"
 #include "Marking/panel/MarkingOutPanel.h"
@@ -584,6 +586,29 @@ TEST_F(PreviewPanel, SwitchingOffUpdatesTheLengthsAndRestoreClears)
     EXPECT_EQ(preview->row(0)->piece(0)->flags, 0u);
     EXPECT_STREQ(preview->blockedLabel()->getText(), "Blocked lines 0.0mm");
     PANEL::destroy(preview);
+}
+
+TEST_F(PreviewPanel, TheMarkingPanelsLineSetsAreThoseOfItsNewestOpenPreview)
+{
+    LINE_SET_LIST sets;
+    StringArray names;
+    TwoSets(sets, names);
+    EXPECT_EQ(MarkingLineObject(panel), nullptr);
+    BURN_PREVIEW_PANEL* first = OpenLinePreview(sets, names, panel);
+    BURN_PREVIEW_PANEL* second = OpenLinePreview(sets, names, panel);
+    BURN_PREVIEW_PANEL* other = OpenLinePreview(sets, names, nullptr);
+    const PtrArray* lines = GetMarkingPanelLineSets();
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->getCount(), 2);
+    EXPECT_EQ(lines->get(0), second->row(0));
+    EXPECT_EQ(lines->get(1), second->row(1));
+    second->cancel();
+    lines = GetMarkingPanelLineSets();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->get(0), first->row(0)) << "the older preview once the newer closed";
+    first->cancel();
+    EXPECT_EQ(GetMarkingPanelLineSets(), nullptr) << "a preview without a marking panel is no one's";
+    other->cancel();
 }
 
 TEST_F(PreviewPanel, CancelCloses)

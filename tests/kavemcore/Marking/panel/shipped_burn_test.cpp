@@ -2,7 +2,8 @@
 // settings file with the chosen draw-line template) and the planning
 // sample as loaded. "Run" plans the current panel's rough, "Draw lines"
 // burns the template's lines of the plan on the simulated laser; a panel
-// closed during the burn stops it with one line and is not touched.
+// closed during the burn stops it with one line and is not touched. With
+// "Preview lines" the preview's sets are the marking panel's line sets.
 
 #include "FigurePanelsSupport.h"
 #include "LoopTestSupport.h"
@@ -25,7 +26,12 @@
 #include "Marking/lines/BurnedLines.h"
 #include "Marking/lines/LineListBurn.h"
 #include "Marking/lines/LineSets.h"
+#include "Marking/lines/MarkingLinesView.h"
+#include "Marking/panel/BurnPreviewPanel.h"
+#include "Marking/panel/LineOverlay.h"
 #include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/panel/MarkingUndo.h"
+#include "Marking/process/ProcessValues.h"
 #include "Marking/process/ProcessRun.h"
 #include "Marking/solution/Marking.h"
 #include "Photo/PHOTO/PhotoDevice.h"
@@ -44,6 +50,7 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/StationSettings.h"
 #include "mainlib/SystemServices.h"
+#include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/Widgets.h"
 
@@ -184,6 +191,24 @@ protected:
             *chains = starts;
         return n;
     }
+    // The plan, then "Preview lines" of the panel's additional data and
+    // "Draw lines": the preview opens on the plan's lines.
+    void previewPlan()
+    {
+        plan();
+        const int on = 1;
+        ASSERT_EQ(panel_->processValues()->setValue(42, PROPERTY_INT, &on), 0);
+        static_cast<WIDGET*>(panel_->findControl("drawLine"))->click();
+    }
+    // The open "Preview" panels.
+    static std::vector<BURN_PREVIEW_PANEL*> previews()
+    {
+        std::vector<BURN_PREVIEW_PANEL*> out;
+        for (OBJECT* p : panels())
+            if (auto* preview = dynamic_cast<BURN_PREVIEW_PANEL*>(p))
+                out.push_back(preview);
+        return out;
+    }
     // The printed lines that begin with the text.
     static int printed(const std::string& start)
     {
@@ -235,6 +260,66 @@ TEST_F(ShippedBurn, APanelClosedDuringTheBurnStopsItWithOneLine)
     ASSERT_TRUE(waitFor([] { return !BurnWorkersRunning(); }));
     EXPECT_EQ(printed("Line process stopped after "), 1);
     EXPECT_EQ(printed("Line process complete "), 0);
+}
+
+TEST_F(ShippedBurn, ThePreviewedLinesOfThePlanAreTheMarkingPanelsLineSets)
+{
+    EXPECT_EQ(GetMarkingPanelLineSets(), nullptr) << "no preview open";
+    previewPlan();
+    ASSERT_EQ(previews().size(), 1u);
+    BURN_PREVIEW_PANEL* preview = previews()[0];
+    const PtrArray* sets = GetMarkingPanelLineSets();
+    ASSERT_NE(sets, nullptr);
+    ASSERT_EQ(sets->getCount(), preview->rowCount());
+    ASSERT_GT(sets->getCount(), 0);
+    int pieces = 0;
+    for (int i = 0; i < sets->getCount(); ++i) {
+        EXPECT_EQ(sets->get(i), preview->row(i)) << i;
+        pieces += preview->row(i)->pieceCount();
+    }
+    EXPECT_GE(pieces, planLines()) << "the plan's lines, cut at its layer planes";
+
+    // A double click on a line of the first set in the preview's scene and
+    // "Block lines": the panel's line sets carry the blocked lines.
+    PREVIEW_LINE_SET* first = preview->row(0);
+    ASSERT_GT(first->pieceCount(), 0);
+    SCENE_OBJECT* view = preview->overlay()->drawingOf(first);
+    ASSERT_NE(view, nullptr);
+    const BURN_LINE* line = first->piece(0);
+    SCENE_PICK pick;
+    pick.direction = DEVORU(0, 0, 1);
+    pick.origin = (line->start + line->end) * 0.5 - pick.direction * 5;
+    pick.tolerance = 0.01;
+    CloseAllPopupMenus();
+    EXPECT_EQ(view->handlePointer(SCENE_POINTER_DOUBLE_CLICK, nullptr, pick, 0), 1);
+    ASSERT_EQ(GetPopupMenuCount(), 1);
+    auto* block = static_cast<MENU_ITEM*>(GetPopupMenu(0)->findItem("Block lines"));
+    ASSERT_NE(block, nullptr);
+    block->click();
+    CloseAllPopupMenus();
+    const auto* blocked = static_cast<const PREVIEW_LINE_SET*>(GetMarkingPanelLineSets()->get(0));
+    EXPECT_EQ(MarkingLinesState(*blocked, 0, blocked->pieceCount()), 2) << "every line of the set blocked";
+    EXPECT_STRNE(preview->blockedLabel()->getText(), "Blocked lines 0.0mm");
+
+    // "Cancel" closes the preview: the panel has no line sets again.
+    static_cast<WIDGET*>(preview->findControl("cancel"))->click();
+    EXPECT_TRUE(previews().empty());
+    EXPECT_EQ(GetMarkingPanelLineSets(), nullptr);
+}
+
+TEST_F(ShippedBurn, APreviewOfAClosedMarkingPanelIsNoOnesLineSets)
+{
+    previewPlan();
+    ASSERT_NE(GetMarkingPanelLineSets(), nullptr);
+    int value = 0;
+    CALLBACK_LIST* lines = MarkingLineObject(panel_);
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->getValue(MARKING_LINE_SETS_VALUE, PROPERTY_INT, &value), 1) << "a pointer only";
+    EXPECT_EQ(lines->getValue(MARKING_LINE_SETS_VALUE + 1, PROPERTY_POINTER, &value), 1);
+    PANEL::destroy(panel_);
+    panel_ = nullptr;
+    EXPECT_EQ(GetMarkingPanelLineSets(), nullptr);
+    EXPECT_EQ(previews().size(), 1u) << "the preview stays open";
 }
 
 }  // namespace shipped_burn_test

@@ -37,8 +37,6 @@ namespace camera_panel_test {
 
 using figure_panels::PanelTest;
 
-photo_test::TestDriver* gDriver = nullptr;
-
 // A scene window's object: its picture, scale and chain as the test sets
 // them; counts its redraws.
 class TestScene : public SCENE_PANEL {
@@ -55,8 +53,6 @@ public:
     int refreshes = 0;
 };
 
-PHOTO_DRIVER* MakeDriver(HashTable*) { return gDriver; }
-
 class CameraPanel : public PanelTest {
 protected:
     void SetUp() override
@@ -72,7 +68,7 @@ protected:
         RemoveEventListener(EVENT_PHOTO_COMMAND, this);
         SetCurrentObject(nullptr);
         FreePhotoDevices();
-        gDriver = nullptr;
+        photo_test::OwnPhotoDriver() = nullptr;
         PhotoFilterChain() = savedChain_;
         PanelTest::TearDown();
     }
@@ -85,17 +81,8 @@ protected:
     void loadDevice()
     {
         InstallExceptionTranslator();
-        RegisterPhotoDriver("CameraPanelCam", &MakeDriver);
         InitPhotoDevices();
-        gDriver = &driver_;
-        const std::string path = folder_.write("Drivers.ini", "BeginData\n  Version= CameraPanelCam\nEndData\n");
-        FILE* file = std::fopen(path.c_str(), "r");
-        char* buffer = nullptr;
-        int capacity = 0;
-        LoadPhotoDeviceBlock(buffer, capacity, file);
-        delete[] buffer;
-        std::fclose(file);
-        ASSERT_NE(nullptr, GetPhotoDevice());
+        photo_test::LoadOwnPhotoDevice(&driver_, "CameraPanelCam");
     }
     static void runDeferred()
     {

@@ -5,7 +5,6 @@
 // "Sharpness" button, the capture-position sliders and the frame reports.
 
 #include "FigurePanelsSupport.h"
-#include "TempFolder.h"
 #include "Photo/PhotoTestSupport.h"
 
 #include "Device/MotorSystem.h"
@@ -96,9 +95,6 @@ public:
     }
 };
 
-FocusDriver* gDriver = nullptr;
-PHOTO_DRIVER* MakeFocusDriver(HashTable*) { return gDriver; }
-
 // The read-out's text without the field's trailing blank.
 std::string ReadoutText(const NUMBER_DISPLAY* d)
 {
@@ -126,7 +122,7 @@ protected:
         SetEngineSystem(nullptr);
         gMotor = nullptr;
         FreePhotoDevices();
-        gDriver = nullptr;
+        photo_test::OwnPhotoDriver() = nullptr;
         GetPhotoFrameSettings()->frame1 = savedFrame_;
         PhotoAveragingFrames = savedAveraging_;
     }
@@ -160,12 +156,8 @@ protected:
     void loadCamera()
     {
         InstallExceptionTranslator();
-        gDriver = &driver_;
-        RegisterPhotoDriver("PhotoToolFocus", &MakeFocusDriver);
         InitPhotoDevices();
-        photo_test::LoadPhotoDeviceFile(
-            folder_.write("Drivers.ini", "BeginData\n  Version= PhotoToolFocus\nEndData\n"));
-        ASSERT_NE(GetPhotoDevice(), nullptr);
+        photo_test::LoadOwnPhotoDevice(&driver_, "PhotoToolFocus");
     }
     static void Uniform(PHOTO_IMAGE& image, unsigned char level)
     {
@@ -182,7 +174,6 @@ protected:
     int32_t savedAveraging_ = 0;
     FocusDriver driver_;
     FocusMotor motor_;
-    vt_test::TempFolder folder_;
 };
 
 // ---- Photo sharpness ---------------------------------------------------------------------------

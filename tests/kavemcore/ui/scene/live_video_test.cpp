@@ -66,13 +66,6 @@ public:
     }
 };
 
-DiscDriver* gDisc = nullptr;
-
-PHOTO_DRIVER* MakeDisc(HashTable*)
-{
-    return gDisc;
-}
-
 std::vector<unsigned char> Bytes(const MEMORY_STREAM& s)
 {
     return std::vector<unsigned char>(s.data(), s.data() + s.size());
@@ -127,7 +120,7 @@ protected:
             delete *it;
         }
         FreePhotoDevices();
-        gDisc = nullptr;
+        photo_test::OwnPhotoDriver() = nullptr;
         GetPhotoFrameSettings()->frame1 = savedFrame_;
         PanelTest::TearDown();
     }
@@ -139,17 +132,8 @@ protected:
     void loadDisc()
     {
         InstallExceptionTranslator();
-        RegisterPhotoDriver("LiveVideoDisc", &MakeDisc);
         InitPhotoDevices();
-        gDisc = &disc_;
-        const std::string path = folder_.write("Drivers.ini", "BeginData\n  Version= LiveVideoDisc\nEndData\n");
-        FILE* file = std::fopen(path.c_str(), "r");
-        char* buffer = nullptr;
-        int capacity = 0;
-        LoadPhotoDeviceBlock(buffer, capacity, file);
-        delete[] buffer;
-        std::fclose(file);
-        ASSERT_NE(nullptr, GetPhotoDevice());
+        photo_test::LoadOwnPhotoDevice(&disc_, "LiveVideoDisc");
     }
     static MENU* windowMenu(ACTION_SPHERE* w)
     {

@@ -44,13 +44,6 @@
 
 namespace scene_photo_files_test {
 
-photo_test::TestDriver* gScenePhotoDriver = nullptr;
-
-PHOTO_DRIVER* MakeScenePhotoDriver(HashTable*)
-{
-    return gScenePhotoDriver;
-}
-
 // Draws one line through the canvas it is given.
 class LineDrawer : public SCENE_DRAWER {
 public:
@@ -102,22 +95,16 @@ protected:
         AlternateCameraBasis = BASIS();
         view->drawers.clear();
         FreePhotoDevices();
-        gScenePhotoDriver = nullptr;
+        photo_test::OwnPhotoDriver() = nullptr;
         PanelTest::TearDown();
         SetZoomSystem(nullptr);
     }
     // The test camera as the photo device; its captures fill with value.
     void loadCamera(int value)
     {
-        static bool registered = false;
-        if (!registered)
-            RegisterPhotoDriver("ScenePhotoCam", &MakeScenePhotoDriver);
-        registered = true;
         InitPhotoDevices();
-        gScenePhotoDriver = &driver_;
         driver_.onCapture = [value](int) { return value; };
-        photo_test::LoadPhotoDeviceFile(folder_.write("Drivers.ini", "BeginData\n  Version= ScenePhotoCam\nEndData\n"));
-        ASSERT_NE(nullptr, GetPhotoDevice());
+        photo_test::LoadOwnPhotoDevice(&driver_, "ScenePhotoCam");
     }
     SCENE_LENS* ownPhotoLens(uint32_t extra)
     {

@@ -10,8 +10,8 @@
 #include "Device/DriversFile.h"
 #include "Device/PanelPositions.h"
 #include "Device/StationTables.h"
-#include "Device/TempFile.h"
 #include "Photo/PHOTO/PhotoDriver.h"
+#include "Photo/PhotoTestSupport.h"
 #include "Photo/ZoomStates.h"
 #include "Photo/ZoomSystem.h"
 #include "ScopedProgramDir.h"
@@ -34,9 +34,7 @@
 
 #include <atomic>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -50,93 +48,6 @@ using desktop_test::kLeftHeld;
 using desktop_test::kLeftPress;
 using desktop_test::kNoButton;
 using desktop_test::Mouse;
-
-// A camera of the test's own: the values it holds (none at first), every
-// write refused while refuse is set; its listeners are told on the
-// writing thread, or by tell from any thread.
-class OwnCamera : public PHOTO_CAMERA {
-public:
-    int addRef() override { return ++references; }
-    int release() override { return --references; }
-    int getValue(uint32_t id, int type, void* buffer) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        auto v = values.find(id);
-        if (v == values.end())
-            return 1;
-        if (type == CAMERA_VALUE_INT)
-            *static_cast<int*>(buffer) = static_cast<int>(v->second);
-        else
-            *static_cast<double*>(buffer) = v->second;
-        return 0;
-    }
-    int setValue(uint32_t id, int type, const void* buffer) override
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (refuse)
-                return 1;
-            values[id] =
-                type == CAMERA_VALUE_INT ? *static_cast<const int*>(buffer) : *static_cast<const double*>(buffer);
-        }
-        tell(id);
-        return 0;
-    }
-    void addListener(CAMERA_LISTENER listener, void* argument) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        listeners.push_back({listener, argument});
-        heard.push_back({listener, argument});
-    }
-    void removeListener(CAMERA_LISTENER listener, void* argument) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (size_t i = 0; i < listeners.size(); ++i)
-            if (listeners[i].first == listener && listeners[i].second == argument) {
-                listeners.erase(listeners.begin() + static_cast<long>(i));
-                return;
-            }
-    }
-    void tell(uint32_t id)
-    {
-        std::vector<std::pair<CAMERA_LISTENER, void*>> now;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            now = listeners;
-        }
-        for (auto& l : now)
-            l.first(l.second, id, 2);
-    }
-    void put(uint32_t id, double value)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        values[id] = value;
-    }
-
-    std::mutex mutex;
-    std::map<uint32_t, double> values;
-    std::vector<std::pair<CAMERA_LISTENER, void*>> listeners;
-    std::vector<std::pair<CAMERA_LISTENER, void*>> heard;  // every listener ever added
-    std::atomic<int> references{1};
-    bool refuse = false;
-};
-
-class OwnDriver : public PHOTO_DRIVER {
-public:
-    void release() override {}
-    PHOTO_CAMERA* getCamera() override
-    {
-        camera.addRef();
-        return &camera;
-    }
-    int frameSize(int size) override { return size; }
-    int capture(unsigned char*, int, int, int, int, int, int, int, int, int) override { return 0; }
-    int captureDirect(unsigned char*, int, int, int, int, int, int, int, int) override { return 0; }
-    OwnCamera camera;
-};
-
-OwnDriver* gOwnDriver = nullptr;
-PHOTO_DRIVER* MakeOwnDriver(HashTable*) { return gOwnDriver; }
 
 // The zoom system seen through a stand-in that can hold any light mode
 // and refuse writes of it.
@@ -193,7 +104,7 @@ protected:
     void TearDown() override
     {
         StationDesktopTest::TearDown();
-        gOwnDriver = nullptr;
+        photo_test::OwnPhotoDriver() = nullptr;
         CreateZoomSystem();
         setI(LIGHT_VALUE_SET_UP, setUp_);
         SetZoomSystem(nullptr);
@@ -217,17 +128,7 @@ protected:
         loadStation();
         FreePhotoDevices();
         InitPhotoDevices();
-        RegisterPhotoDriver("LightPanelCam", &MakeOwnDriver);
-        gOwnDriver = &driver_;
-        TempFile file("Camera.ini", "BeginData\n  Version= LightPanelCam\nEndData\n");
-        FILE* in = std::fopen(file.path().c_str(), "r");
-        ASSERT_NE(in, nullptr);
-        char* buffer = nullptr;
-        int capacity = 0;
-        LoadPhotoDeviceBlock(buffer, capacity, in);
-        delete[] buffer;
-        std::fclose(in);
-        ASSERT_NE(GetPhotoDevice(), nullptr);
+        photo_test::LoadOwnPhotoDevice(&driver_, "LightPanelCam");
     }
     static PHOTO_CAMERA* simCamera() { return GetPhotoDevice()->getPhotoDriver()->getCamera(); }
     static void setCamera(uint32_t id, double value)
@@ -331,7 +232,7 @@ protected:
 
     STATION_TABLES saved_;
     int setUp_ = 0;
-    OwnDriver driver_;
+    photo_test::CameraDriver<photo_test::ValueCamera> driver_;
 };
 
 TEST_F(LightPanel, TheStripLaysOutOneColumnPerAnsweredPropertyAndTheThreeLights)
