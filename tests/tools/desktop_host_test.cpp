@@ -726,16 +726,20 @@ public:
     }
 
     // Pictures until one passes (at most ms); the last one is saved as the
-    // step's picture whatever the outcome.
+    // step's picture whatever the outcome, and one that never passed once
+    // more under a name of this process's own, which a retry of the test
+    // does not overwrite.
     WindowPicture WaitForPicture(const std::string& step, const std::function<bool(const WindowPicture&)>& ok,
                                  int ms = 15000)
     {
         WindowPicture p;
-        PollFor(ms, 100, [&] {
+        const bool passed = PollFor(ms, 100, [&] {
             p = Shot();
             return p.width > 0 && ok(p);
         });
         Save(p, step);
+        if (!passed && ms > 0)
+            Save(p, step + "-unmet-" + std::to_string(::getpid()));
         return p;
     }
 
