@@ -396,23 +396,32 @@ bool InsertLoopVertex(int x, int y, int v, FaceMesh& mesh, int side)
 {
     if (side < 0 || side >= mesh.ns || !mesh.sides[side].loop)
         return false;
-    std::vector<int> loop = OpenLoop(mesh, side);
-    const size_t n = loop.size();
+    // The loop is looked at in place; it is copied only when it changes.
+    const uint16_t* l = mesh.sides[side].loop;
+    const size_t n = static_cast<size_t>(SideLoopLength(l) - 1);
     size_t at = n;
-    for (size_t i = 0; i < n; ++i)
-        if (loop[i] == x && loop[(i + 1) % n] == y)
+    bool hasV = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (l[i] == x && l[(i + 1) % n] == y)
             at = i;
+        hasV = hasV || l[i] == v;
+    }
     if (at == n)
         return false;
-    if (std::find(loop.begin(), loop.end(), v) == loop.end()) {
-        loop.insert(loop.begin() + static_cast<std::ptrdiff_t>(at) + 1, v);
-    } else if (loop[(at + n - 1) % n] == v) {
-        loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(at));
-    } else if (loop[(at + 2) % n] == v) {
-        loop.erase(loop.begin() + static_cast<std::ptrdiff_t>((at + 1) % n));
-    } else {
-        return false;
+    size_t drop = n;
+    if (hasV) {
+        if (l[(at + n - 1) % n] == v)
+            drop = at;
+        else if (l[(at + 2) % n] == v)
+            drop = (at + 1) % n;
+        else
+            return false;
     }
+    std::vector<int> loop = OpenLoop(mesh, side);
+    if (drop == n)
+        loop.insert(loop.begin() + static_cast<std::ptrdiff_t>(at) + 1, v);
+    else
+        loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(drop));
     StoreLoop(mesh, side, loop);
     return true;
 }
@@ -421,10 +430,11 @@ bool RemoveLoopVertex(int b, int v, int a, FaceMesh& mesh, int side)
 {
     if (side < 0 || side >= mesh.ns || !mesh.sides[side].loop)
         return false;
-    std::vector<int> loop = OpenLoop(mesh, side);
-    const size_t n = loop.size();
+    const uint16_t* l = mesh.sides[side].loop;
+    const size_t n = static_cast<size_t>(SideLoopLength(l) - 1);
     for (size_t i = 0; i < n; ++i) {
-        if (loop[i] == a && loop[(i + 1) % n] == v && loop[(i + 2) % n] == b) {
+        if (l[i] == a && l[(i + 1) % n] == v && l[(i + 2) % n] == b) {
+            std::vector<int> loop = OpenLoop(mesh, side);
             loop.erase(loop.begin() + static_cast<std::ptrdiff_t>((i + 1) % n));
             StoreLoop(mesh, side, loop);
             return true;

@@ -45,8 +45,15 @@ struct CROSS_ROWS {
     double* z;
 };
 
-// Four doubles a vector, for the wide lanes of processors that have them.
+// The lanes' places start above every split: of equal sums the smaller
+// split wins, and a lane that took no sum (all of them infinite) never
+// does.
+constexpr double kNoSplit = double(INT_MAX);
+
+// Four doubles a vector, for the wide lanes of processors that have them,
+// and eight for the widest.
 typedef double WIDE_LANES __attribute__((vector_size(32)));
+typedef double WIDEST_LANES __attribute__((vector_size(64)));
 
 // What the splits of a chain i .. j need of its last corner: ca is
 // p[j] & p[i], bc[k] is p[k] & p[j] and column[k] the chain k .. j; the
@@ -88,9 +95,9 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
 #pragma GCC unroll 8
     for (int c = 0; c < Count; ++c) {
         least[c] = Lanes{} + INFINITY;
-        where[c] = Lanes{} - 1;
+        where[c] = Lanes{} + kNoSplit;
     }
-    auto take = [&](int k) {
+    auto take = [&](int k) __attribute__((always_inline)) {
         const Lanes x = load(ab.x + (k - first)), y = load(ab.y + (k - first)), z = load(ab.z + (k - first));
         const Lanes r = load(row + (k - first));
 #pragma GCC unroll 8
@@ -102,7 +109,9 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
             const Lanes squares = vx * vx + vy * vy + vz * vz;
             Lanes roots;
 #ifdef MIN_AREA_WIDE_LANES
-            if constexpr (width == 4)
+            if constexpr (width == 8)
+                roots = __builtin_ia32_sqrtpd512_mask(squares, squares, static_cast<unsigned char>(-1), _MM_FROUND_CUR_DIRECTION);
+            else if constexpr (width == 4)
                 roots = __builtin_ia32_sqrtpd256(squares);
             else
 #endif
@@ -151,7 +160,8 @@ inline void OneSplit(int k, int first, const CROSS_ROWS& ab, const double* row, 
 }
 
 // The splits k = i + 2 .. last of chain i .. j as LaneSplits takes them,
-// in lanes of Lanes, then in pairs, then one by one.
+// in lanes of Lanes, then of four when Lanes are wider, then in pairs,
+// then one by one.
 template <class Lanes>
 __attribute__((always_inline)) inline void ChainSplits(int i, int last, const CROSS_ROWS& ab, const double* row,
                                                        CHAIN_END& e)
@@ -159,6 +169,10 @@ __attribute__((always_inline)) inline void ChainSplits(int i, int last, const CR
     const int first = i + 2;
     int k = first;
     LaneSplits<Lanes, 1>(k, last, first, ab, row, &e);
+#ifdef MIN_AREA_WIDE_LANES
+    if constexpr (sizeof(Lanes) > sizeof(WIDE_LANES))
+        LaneSplits<WIDE_LANES, 1>(k, last, first, ab, row, &e);
+#endif
     LaneSplits<DOUBLE_LANES, 1>(k, last, first, ab, row, &e);
     for (; k <= last; ++k)
         OneSplit(k, first, ab, row, e);
@@ -287,14 +301,23 @@ __attribute__((target("avx2"))) void WideTable(int n, const DEVORU* p, double* c
 {
     FillTable<WIDE_LANES>(n, p, cost, split, block);
 }
+
+__attribute__((target("avx512f"))) void WidestTable(int n, const DEVORU* p, double* cost, int* split,
+                                                     double* block)
+{
+    FillTable<WIDEST_LANES>(n, p, cost, split, block);
+}
 #endif
 
-// The wide lanes where asked and the processor has them, else pairs.
+// The widest lanes asked for that the processor has, else pairs.
 TABLE_FILL TableFor(MIN_AREA_LANES lanes)
 {
 #ifdef MIN_AREA_WIDE_LANES
     static const bool wide = __builtin_cpu_supports("avx2");
-    if (lanes == MIN_AREA_LANES::WIDEST && wide)
+    static const bool widest = __builtin_cpu_supports("avx512f");
+    if (lanes == MIN_AREA_LANES::WIDEST && widest)
+        return WidestTable;
+    if ((lanes == MIN_AREA_LANES::WIDEST || lanes == MIN_AREA_LANES::FOURS) && wide)
         return WideTable;
 #else
     (void)lanes;

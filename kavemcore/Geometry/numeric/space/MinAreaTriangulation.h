@@ -18,8 +18,8 @@ constexpr size_t POLYLINE_STRIP_STACK_CELLS = 1024;
 inline size_t MinAreaTableCells(int n) { return n < 3 ? 0 : size_t(n - 1) * size_t(n - 2) / 2; }
 
 // The vector lanes the table's sums are taken in: the widest the processor
-// has, or pairs. Both give the same table bit for bit.
-enum class MIN_AREA_LANES { WIDEST, PAIRS };
+// has, at most fours, or pairs. All give the same table bit for bit.
+enum class MIN_AREA_LANES { WIDEST, FOURS, PAIRS };
 
 // Fills cost (least total weight of the chain closed by its chord) and
 // split (the corner that the chord's triangle takes) for every chain of the

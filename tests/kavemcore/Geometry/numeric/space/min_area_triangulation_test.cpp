@@ -191,8 +191,9 @@ TEST(MinAreaTriangulation, StackTableLimitAndHeapTables)
 }
 
 // The table is the plain recurrence's, bit for bit: every split of every
-// chain tried in order, the first of equal sums kept; so is the one taken
-// in lanes of two. Corners on a small grid give many equal sums.
+// chain tried in order, the first of equal sums kept; so are those taken
+// in lanes of at most four and in pairs. Corners on a small grid give many
+// equal sums.
 TEST(MinAreaTriangulation, TableIsThePlainRecurrences)
 {
     std::mt19937 rng(77);
@@ -210,13 +211,17 @@ TEST(MinAreaTriangulation, TableIsThePlainRecurrences)
                 for (DEVORU& q : p)
                     q.z = 0;
             const size_t cells = MinAreaTableCells(n);
-            std::vector<double> cost(cells), pairedCost(cells);
-            std::vector<int> split(cells), pairedSplit(cells);
+            std::vector<double> cost(cells);
+            std::vector<int> split(cells);
             MinAreaTriangulationTable(n, p.data(), cost.data(), split.data());
-            MinAreaTriangulationTable(n, p.data(), pairedCost.data(), pairedSplit.data(), MIN_AREA_LANES::PAIRS);
-            EXPECT_TRUE(std::memcmp(cost.data(), pairedCost.data(), cells * sizeof(double)) == 0 &&
-                        split == pairedSplit)
-                << "lanes in pairs, n = " << n << ", corners of kind " << kind;
+            for (const MIN_AREA_LANES lanes : {MIN_AREA_LANES::FOURS, MIN_AREA_LANES::PAIRS}) {
+                std::vector<double> narrowCost(cells);
+                std::vector<int> narrowSplit(cells);
+                MinAreaTriangulationTable(n, p.data(), narrowCost.data(), narrowSplit.data(), lanes);
+                EXPECT_TRUE(std::memcmp(cost.data(), narrowCost.data(), cells * sizeof(double)) == 0 &&
+                            split == narrowSplit)
+                    << "lanes " << int(lanes) << ", n = " << n << ", corners of kind " << kind;
+            }
             std::map<std::pair<int, int>, double> plain;
             auto at = [&](int i, int j) { return j - i < 2 ? 0.0 : plain[{i, j}]; };
             size_t differ = 0;
@@ -239,6 +244,31 @@ TEST(MinAreaTriangulation, TableIsThePlainRecurrences)
             }
             EXPECT_EQ(differ, 0u) << "n = " << n << ", corners of kind " << kind;
         }
+    }
+}
+
+// Corners so far out that every weight overflows: all sums are infinite,
+// so no split beats a chain's first one, in every lane width, and the
+// triangles stay inside the polygon.
+TEST(MinAreaTriangulation, InfiniteSumsKeepTheFirstSplit)
+{
+    std::mt19937 rng(160);
+    for (int n : {12, 43, 80}) {
+        std::vector<DEVORU> p = randomCorners(rng, n);
+        for (DEVORU& q : p)
+            q = q * 1e160;
+        const size_t cells = MinAreaTableCells(n);
+        for (const MIN_AREA_LANES lanes : {MIN_AREA_LANES::WIDEST, MIN_AREA_LANES::FOURS, MIN_AREA_LANES::PAIRS}) {
+            std::vector<double> cost(cells);
+            std::vector<int> split(cells);
+            MinAreaTriangulationTable(n, p.data(), cost.data(), split.data(), lanes);
+            size_t other = 0;
+            for (int j = 2; j < n; ++j)
+                for (int i = 0; i + 2 <= j; ++i)
+                    other += split[size_t(j - 1) * size_t(j - 2) / 2 + size_t(i)] != i + 1;
+            EXPECT_EQ(other, 0u) << "n = " << n << ", lanes " << int(lanes);
+        }
+        EXPECT_TRUE(isTriangulation(triangulate(p), n)) << "n = " << n;
     }
 }
 
