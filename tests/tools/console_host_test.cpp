@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 
 const std::string kConsoleHost = std::string(VT_BIN_DIR) + "/enginehost";
 const std::string kPlanningSample = std::string(VT_BUILD_DIR) + "/samples/Planning.mmd";
+const std::string kScannedSample = std::string(VT_BUILD_DIR) + "/samples/Scanned.mmd";
 
 struct HostRun {
     std::string out;  // standard output and error together
@@ -76,6 +77,14 @@ size_t Count(const std::string& text, const std::string& part)
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++n;
     return n;
+}
+
+// The length of the lines of one burned diamond; -1 without the line.
+double BurnedLength(const std::string& out)
+{
+    const std::string line = "Burned 1 diamonds and 0 layers. Length ";
+    const size_t at = out.find(line);
+    return at == std::string::npos ? -1 : std::atof(out.c_str() + at + line.size());
 }
 
 class ConsoleHost : public ::testing::Test {
@@ -209,10 +218,21 @@ TEST_F(ConsoleHost, DrawLinesAfterThePlanCollectsTheShippedTemplatesLines)
                                                     "MPPressButton processRun\n");
     EXPECT_EQ(Count(run.out, "Marking results: 1. "), 1u) << run.out;
     EXPECT_EQ(Count(run.out, "System could not find"), 0u) << run.out;
-    const size_t at = run.out.find("Burned 1 diamonds and 0 layers. Length ");
-    ASSERT_NE(at, std::string::npos) << run.out;
-    const double length = std::atof(run.out.c_str() + at + std::strlen("Burned 1 diamonds and 0 layers. Length "));
-    EXPECT_GT(length, 0) << run.out;
+    EXPECT_GT(BurnedLength(run.out), 0) << run.out;
+}
+
+// The scanned sample as it ships: its panel plans the scanned stone, and
+// "Draw lines" after the plan finds the template and the panel's burn
+// model, the scan's "Complex", and collects the plan's lines on it.
+TEST_F(ConsoleHost, TheScannedSamplePlansItsComplexModelAndDrawsTheLinesOnIt)
+{
+    const std::string drivers = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
+    const HostRun run = RunHost(root_ / "work", "LoadDevice -f " + drivers + "\nload " + kScannedSample +
+                                                    "\nMPAddCommand \"MPPressButton drawLine\"\n"
+                                                    "MPPressButton processRun\n");
+    EXPECT_EQ(Count(run.out, "Marking results: 1. "), 1u) << run.out;
+    EXPECT_EQ(Count(run.out, "System could not find"), 0u) << run.out;
+    EXPECT_GT(BurnedLength(run.out), 0) << run.out;
 }
 
 // Two Plan runs in one session: the missing outside optimiser is named

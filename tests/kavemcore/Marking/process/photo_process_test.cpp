@@ -18,10 +18,16 @@
 #include "Marking/process/ScanImages.h"
 #include "Photo/PhotoImage.h"
 #include "Marking/process/ProcessRun.h"
+#include "Marking/process/ProcessValues.h"
 #include "Marking/programs/StepMethods.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PhotoContours.h"
+#include "Photo/PhotoFrameSettings.h"
+#include "document/DeleteObjects.h"
+#include "document/Figures.h"
+#include "ui/settings/SystemSettings.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Photo/PhotoImage.h"
 #include "sysdeck/DisplayPalette.h"
 #include "document/Contour.h"
@@ -343,7 +349,12 @@ TEST_F(PhotoStep, AStoneThatSlippedRaisesTheOffsetWarningOrError)
         EXPECT_EQ(events.count(c.event), 1) << c.drift << terminal.received;
         EXPECT_EQ(status, c.status) << c.drift;
         ASSERT_EQ(events.offsets.size(), 1u);
-        EXPECT_NEAR(events.offsets[0], c.status == 1 ? 0.3 : 0.9, 0.1) << "six photos later";
+        // Pixels in the contours' model units: each contour is placed at
+        // its photo and carries the camera's pixel size.
+        ASSERT_FALSE(process.contours().empty());
+        const CONTOUR* first = process.contours()[0];
+        const double perPixel = ContourScale(first) * 256 / (first->halfSize * first->zoom);
+        EXPECT_NEAR(events.offsets[0], (c.status == 1 ? 0.3 : 0.9) * perPixel, 0.1 * perPixel) << "six photos later";
         EXPECT_NE(terminal.received.find(c.status == 1 ? "Small difference between starting and aditional contour is"
                                                        : "Start contour do not match with contour made after scanning"),
                   std::string::npos)
@@ -578,6 +589,14 @@ protected:
         RegisterDeviceLoader("Photo", nullptr);
         PanelTest::TearDown();
     }
+    // The station of the shipped drivers file, loaded as the terminal's
+    // LoadDevice loads it.
+    static void LoadShippedStation()
+    {
+        std::string file = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
+        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
+        LoadDeviceCommand(3, argv);
+    }
     MarkingOutPanel* panel = nullptr;
     vt_test::ListedContoursGuard contours_;  // the contours of the run
 };
@@ -596,9 +615,7 @@ public:
 TEST_F(PhotoStepRun, TheShippedSimulatedCameraShowsItsStoneOnTheScreen)
 {
     vt_test::ScopedProgramDir bin(VT_BIN_DIR);
-    std::string file = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
-    char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
-    LoadDeviceCommand(3, argv);
+    LoadShippedStation();
     ASSERT_NE(GetPhotoDevice(), nullptr);
     PHOTO_IMAGE image;
     ASSERT_TRUE(image.resize(PHOTO_SIDE, PHOTO_SIDE));
@@ -622,9 +639,7 @@ TEST_F(PhotoStepRun, TheShippedSimulatedCameraShowsItsStoneOnTheScreen)
 TEST_F(PhotoStepRun, TheRunButtonRunsThePhotoStep)
 {
     vt_test::ScopedProgramDir bin(VT_BIN_DIR);
-    std::string file = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
-    char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
-    LoadDeviceCommand(3, argv);
+    LoadShippedStation();
     ASSERT_NE(GetEngineSystem(), nullptr);
     MotorTargetList to30;
     to30.add(1, 30);
@@ -650,6 +665,62 @@ TEST_F(PhotoStepRun, TheRunButtonRunsThePhotoStep)
     double angle[1] = {-1};
     ASSERT_TRUE(EngineGetPositions(angle, 1));
     EXPECT_NEAR(angle[0], 0, 1e-9) << "the holder turned back";
+}
+
+}  // namespace photo_process_test
+
+namespace photo_process_test {
+
+// "Run" with the photo and model steps on the shipped simulated station,
+// its working frame ending across the holder: each contour is placed at its
+// photo's holder angle, the model step intersects their bodies and makes
+// the stone's "Complex" model and its convex "Simple" one, which become the
+// panel's models (published as "Model1" to "Model3").
+TEST_F(PhotoStepRun, TheRunButtonScansTheStoneIntoTheComplexAndSimpleModels)
+{
+    vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+    LoadShippedStation();
+    ASSERT_NE(GetEngineSystem(), nullptr);
+    int frame[4] = {};
+    GetFrame1Pixels(&frame[0], &frame[1], &frame[2], &frame[3]);
+    SetFrame1Pixels(frame[0], frame[1], frame[2], 172);
+    int base = 12;
+    panel->processValues()->setValue(114, PROPERTY_INT, &base);
+    for (const char* name : {"useProcessPCM", "useProcessModel"})
+        static_cast<TOGGLE_BUTTON*>(panel->findControl(name))->click();
+    RunMessages messages;
+    SetRunObserver(panel, &messages);
+    marking_test::PassingRunChecks checks;
+    marking_test::PressProcessRun(panel);
+    const auto end = marking_test::RunDeadline();
+    while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
+        RunMarshalledCall();
+    SetFrame1Pixels(frame[0], frame[1], frame[2], frame[3]);
+    ASSERT_FALSE(ProcessRunning(panel));
+    EXPECT_NE(std::find(messages.names.begin(), messages.names.end(), "modelProcessComplete"), messages.names.end());
+
+    CONTOUR* listed[64];
+    const int n = std::min(ListedContours(listed, 64), 64);
+    ASSERT_GT(n, 10);
+    EXPECT_NE(listed[0]->basis(), nullptr) << "a contour carries its photo's placement";
+    auto* complex = dynamic_cast<FIGURE_ENTRY*>(panel->getFieldObject("model3Object"));
+    auto* simple = dynamic_cast<FIGURE_ENTRY*>(panel->getFieldObject("simpleObject"));
+    ASSERT_NE(complex, nullptr);
+    ASSERT_NE(simple, nullptr);
+    EXPECT_STREQ(complex->getName(), "Complex");
+    EXPECT_STREQ(simple->getName(), "Simple");
+    EXPECT_EQ(panel->getFieldObject("modelObject"), complex);
+    EXPECT_EQ(FindNamedObject("Model3"), complex);
+    EXPECT_EQ(FindNamedObject("Model1"), simple);
+    const POLYHEDRON* body = complex->placed->polyhedron;
+    ASSERT_NE(body, nullptr);
+    EXPECT_GE(body->sideCount, 20);
+    EXPECT_GT(body->volume(), 0);
+    EXPECT_GE(simple->placed->polyhedron->volume(), body->volume() * (1 - 1e-9)) << "the hull holds the model";
+    OBJECT made;
+    LinkObjects(&made, complex);
+    LinkObjects(&made, simple);
+    DeleteObject(&made);
 }
 
 }  // namespace photo_process_test
