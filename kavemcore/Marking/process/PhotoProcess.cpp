@@ -360,7 +360,7 @@ int PhotoProcess::claimBuffer()
     }
 }
 
-CONTOUR* PhotoProcess::buildContour(PHOTO_IMAGE* frame, const char* name, double angle)
+CONTOUR* PhotoProcess::buildContour(PHOTO_IMAGE* frame, const char* name, const double* angle)
 {
     const int ox = static_cast<int>(std::floor(contourOriginX_));
     const int oy = static_cast<int>(std::floor(contourOriginY_));
@@ -369,13 +369,14 @@ CONTOUR* PhotoProcess::buildContour(PHOTO_IMAGE* frame, const char* name, double
                                                ox, oy)
                  : MakeImageContourWithThreshold(frame, marginLeft_, marginRight_, marginTop_, marginBottom_,
                                                  parameters_.contourLevel, ox, oy);
-    if (contour) {
+    if (contour)
         contour->setName(name);
+    if (contour && angle) {
         // With the camera's pixel size and ratio and the placement of the
         // camera at the holder angle of the photo.
         contour->halfSize = pixelSize_;
         contour->zoom = pixelRatio_;
-        const MotorTarget at{1, angle};
+        const MotorTarget at{1, *angle};
         LinkObjects(contour, new FULL_BASIS(ContourStationPlacement(cameraBasis_, &at, 1, zoomFactor_)));
     }
     return contour;
@@ -504,7 +505,7 @@ void PhotoProcess::contourWorker()
             error_printf("Contour '%s' was removed: its photo could not be taken\n", name);
         int kind = 0;
         if (!dazzled && !notTaken)
-            contour = buildContour(frame, name, angle);
+            contour = buildContour(frame, name, &angle);
         if (contour) {
             kind = CheckContour(contour);
             if (kind >= 256) {
@@ -640,7 +641,7 @@ void PhotoProcess::afterCapture()
         if (b >= 0 && (!moving || waitMove(startAngle_))) {
             PHOTO_IMAGE* frame = frames_[b];
             CONTOUR* contour = TakePhoto(frame, GetPhotoDevice(), 0) == PHOTO_TAKEN
-                                   ? buildContour(frame, "Contour.Finish", startAngle_)
+                                   ? buildContour(frame, "Contour.Finish", nullptr)
                                    : nullptr;
             compareList_.add(contour, frame);
             if (contour) {

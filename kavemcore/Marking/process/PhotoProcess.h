@@ -121,9 +121,10 @@ private:
     bool waitMove(double angle);
     // A free buffer set to 1, or -1 when stopped.
     int claimBuffer();
-    // The frame's contour as the worker builds it, named, placed as a photo
-    // at the holder angle (degrees); null when none.
-    CONTOUR* buildContour(PHOTO_IMAGE* frame, const char* name, double angle);
+    // The frame's contour as the worker builds it, named; with an angle it
+    // carries the camera's pixel size and the placement of a photo at that
+    // holder angle (degrees), the model step's input. Null when none.
+    CONTOUR* buildContour(PHOTO_IMAGE* frame, const char* name, const double* angle);
     void setDriverFlag(int value);
 
     PhotoParameters parameters_;

@@ -349,12 +349,7 @@ TEST_F(PhotoStep, AStoneThatSlippedRaisesTheOffsetWarningOrError)
         EXPECT_EQ(events.count(c.event), 1) << c.drift << terminal.received;
         EXPECT_EQ(status, c.status) << c.drift;
         ASSERT_EQ(events.offsets.size(), 1u);
-        // Pixels in the contours' model units: each contour is placed at
-        // its photo and carries the camera's pixel size.
-        ASSERT_FALSE(process.contours().empty());
-        const CONTOUR* first = process.contours()[0];
-        const double perPixel = ContourScale(first) * 256 / (first->halfSize * first->zoom);
-        EXPECT_NEAR(events.offsets[0], (c.status == 1 ? 0.3 : 0.9) * perPixel, 0.1 * perPixel) << "six photos later";
+        EXPECT_NEAR(events.offsets[0], c.status == 1 ? 0.3 : 0.9, 0.1) << "six photos later";
         EXPECT_NE(terminal.received.find(c.status == 1 ? "Small difference between starting and aditional contour is"
                                                        : "Start contour do not match with contour made after scanning"),
                   std::string::npos)
