@@ -13,6 +13,7 @@
 #include "optimise/ProcessNode.h"
 #include "scan/ModelBuildSettings.h"
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -71,7 +72,7 @@ private:
     FIGURE_ENTRY* simple_ = nullptr;
     FIGURE_ENTRY* complex_ = nullptr;
     std::vector<OBJECT*> results_;  // references to post, made on the main thread
-    bool stopped_ = false;
+    std::atomic<bool> stopped_{false};
 };
 
 // A figure of the model, named, on the global figure list; null (and the

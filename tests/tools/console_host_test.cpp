@@ -17,6 +17,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <iterator>
 #include <vector>
 
 namespace console_host_test {
@@ -233,6 +234,25 @@ TEST_F(ConsoleHost, TheScannedSamplePlansItsComplexModelAndDrawsTheLinesOnIt)
     EXPECT_EQ(Count(run.out, "Marking results: 1. "), 1u) << run.out;
     EXPECT_EQ(Count(run.out, "System could not find"), 0u) << run.out;
     EXPECT_GT(BurnedLength(run.out), 0) << run.out;
+}
+
+// The scanned sample loaded and saved by the engine host gives back its
+// own bytes, and so does that copy.
+TEST_F(ConsoleHost, TheScannedSampleSavesAsItsOwnBytesAfterALoad)
+{
+    const auto bytes = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string sample = bytes(kScannedSample);
+    ASSERT_FALSE(sample.empty());
+    std::string from = kScannedSample;
+    for (int i = 0; i < 2; ++i) {
+        const fs::path to = root_ / "work" / ("scanned" + std::to_string(i) + ".mmd");
+        const HostRun run = RunHost(root_ / "work", "load " + from + "\nsave " + to.string() + "\n");
+        EXPECT_TRUE(bytes(to) == sample) << "save " << i << "\n" << run.out;
+        from = to.string();
+    }
 }
 
 // Two Plan runs in one session: the missing outside optimiser is named
