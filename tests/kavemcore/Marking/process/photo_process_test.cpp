@@ -718,4 +718,27 @@ TEST_F(PhotoStepRun, TheRunButtonScansTheStoneIntoTheComplexAndSimpleModels)
     DeleteObject(&made);
 }
 
+
+// The model step alone, no contour row marked: it says there are no
+// contours, makes no model and leaves the panel's models as they were; the
+// run still ends.
+TEST_F(PhotoStepRun, TheModelStepWithoutContoursSaysSoAndMakesNoModel)
+{
+    static_cast<TOGGLE_BUTTON*>(panel->findControl("useProcessModel"))->click();
+    RunMessages messages;
+    SetRunObserver(panel, &messages);
+    Terminal terminal;
+    marking_test::PassingRunChecks checks;
+    marking_test::PressProcessRun(panel);
+    const auto end = marking_test::RunDeadline();
+    while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
+        RunMarshalledCall();
+    ASSERT_FALSE(ProcessRunning(panel));
+    DrainTerminalQueue();
+    EXPECT_EQ(messages.codes, (std::vector<int>{3, 4}));
+    EXPECT_NE(terminal.received.find("There are no contours to build the model."), std::string::npos)
+        << terminal.received;
+    EXPECT_EQ(panel->getFieldObject("model3Object"), nullptr);
+    EXPECT_EQ(panel->getFieldObject("simpleObject"), nullptr);
+}
 }  // namespace photo_process_test
