@@ -584,6 +584,16 @@ protected:
         RegisterDeviceLoader("Photo", nullptr);
         PanelTest::TearDown();
     }
+    // "Run" pressed with checks that pass, its main-thread calls served
+    // until it has ended (or the deadline has passed).
+    void PressRunToTheEnd()
+    {
+        marking_test::PassingRunChecks checks;
+        marking_test::PressProcessRun(panel);
+        const auto end = marking_test::RunDeadline();
+        while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
+            RunMarshalledCall();
+    }
     // The station of the shipped drivers file, loaded as the terminal's
     // LoadDevice loads it.
     static void LoadShippedStation()
@@ -644,11 +654,7 @@ TEST_F(PhotoStepRun, TheRunButtonRunsThePhotoStep)
     box->click();
     RunMessages messages;
     SetRunObserver(panel, &messages);
-    marking_test::PassingRunChecks checks;
-    marking_test::PressProcessRun(panel);
-    const auto end = marking_test::RunDeadline();
-    while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
-        RunMarshalledCall();
+    PressRunToTheEnd();
     ASSERT_FALSE(ProcessRunning(panel));
     // The worker returns from its last main-thread call and ends.
     for (const auto idle = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - idle <
@@ -685,11 +691,7 @@ TEST_F(PhotoStepRun, TheRunButtonScansTheStoneIntoTheComplexAndSimpleModels)
         static_cast<TOGGLE_BUTTON*>(panel->findControl(name))->click();
     RunMessages messages;
     SetRunObserver(panel, &messages);
-    marking_test::PassingRunChecks checks;
-    marking_test::PressProcessRun(panel);
-    const auto end = marking_test::RunDeadline();
-    while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
-        RunMarshalledCall();
+    PressRunToTheEnd();
     SetFrame1Pixels(frame[0], frame[1], frame[2], frame[3]);
     ASSERT_FALSE(ProcessRunning(panel));
     EXPECT_NE(std::find(messages.names.begin(), messages.names.end(), "modelProcessComplete"), messages.names.end());
@@ -728,11 +730,7 @@ TEST_F(PhotoStepRun, TheModelStepWithoutContoursSaysSoAndMakesNoModel)
     RunMessages messages;
     SetRunObserver(panel, &messages);
     Terminal terminal;
-    marking_test::PassingRunChecks checks;
-    marking_test::PressProcessRun(panel);
-    const auto end = marking_test::RunDeadline();
-    while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
-        RunMarshalledCall();
+    PressRunToTheEnd();
     ASSERT_FALSE(ProcessRunning(panel));
     DrainTerminalQueue();
     EXPECT_EQ(messages.codes, (std::vector<int>{3, 4}));
