@@ -57,7 +57,9 @@ ModelProcess::ModelProcess(const MODEL_BUILD_SETTINGS& settings, MODEL_STEP_DELI
 ModelProcess::~ModelProcess()
 {
     delete child_;
-    delete builder_;
+    // The builder links the bodies it pairs: it goes on the main thread.
+    if (builder_)
+        RunOnMainThread(&DeleteBuilderOnMain, this);
     delete model_;
     for (OBJECT* ref : results_)
         delete ref;
@@ -104,9 +106,17 @@ void ModelProcess::StepOnMain(void* self)
     process->builderDone_ = process->builder_->step();
 }
 
+void ModelProcess::DeleteBuilderOnMain(void* self)
+{
+    auto* process = static_cast<ModelProcess*>(self);
+    delete process->builder_;
+    process->builder_ = nullptr;
+}
+
 void ModelProcess::FinishOnMain(void* self)
 {
     auto* process = static_cast<ModelProcess*>(self);
+    DeleteBuilderOnMain(self);
     POLYHEDRON* model = process->model_;
     process->model_ = nullptr;
     if (!model) {

@@ -57,6 +57,7 @@ private:
     static void StartOnMain(void* self);
     static void StepOnMain(void* self);
     static void FinishOnMain(void* self);
+    static void DeleteBuilderOnMain(void* self);
     static int Deliver(void* self, POLYHEDRON* model, int index);
 
     MODEL_BUILD_SETTINGS settings_;
