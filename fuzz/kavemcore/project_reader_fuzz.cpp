@@ -137,6 +137,10 @@ void VtFuzzWriteSeeds(const std::string& dir)
     const std::string planning = VtFuzzReadFile(std::string(VT_BIN_DIR) + "/../samples/Planning.mmd");
     if (!planning.empty())
         VtFuzzWriteSeed(dir, "planning-sample", planning);
+    // The scanned sample: a scanned stone's models on a marking panel.
+    const std::string scanned = VtFuzzReadFile(std::string(VT_BIN_DIR) + "/../samples/Scanned.mmd");
+    if (!scanned.empty())
+        VtFuzzWriteSeed(dir, "scanned-sample", scanned);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

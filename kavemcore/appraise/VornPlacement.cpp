@@ -676,6 +676,21 @@ bool RunVornFromStarts(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* ba
         return false;
     BASIS start;
     figure->getBasis(start);
+    // A start outside the rough's box (a scanned rough lies where the
+    // holder held it, off the origin) starts from the middle of the rough.
+    if (const POLYHEDRON* body = rough->placed ? rough->placed->polyhedron : nullptr; body && body->vertexCount > 0) {
+        BASIS at;
+        rough->getBasis(at);
+        DEVORU lo = at(body->vertices[0]), hi = lo;
+        for (int i = 1; i < body->vertexCount; ++i) {
+            const DEVORU p = at(body->vertices[i]);
+            lo = DEVORU(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = DEVORU(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        }
+        const DEVORU& c = start.shift;
+        if (c.x < lo.x || c.y < lo.y || c.z < lo.z || c.x > hi.x || c.y > hi.y || c.z > hi.z)
+            start.shift = at(body->vertexCentre());
+    }
     // With restrictions every start is checked before its search (one that
     // cannot be made clear is left out) and every result after it.
     VornRestrictions found;
@@ -719,6 +734,7 @@ bool RunVornFromStarts(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* ba
         BASIS turned;
         copy->getBasis(turned);
         SPIN::normalized(turned.spin, VornStartTurn(k) * start.spin);
+        turned.shift = start.shift;
         copy->placed->placement = turned;
         if (restricted && !StartCanBeClear(*copy, found, toRough))
             continue;

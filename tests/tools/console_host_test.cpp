@@ -17,6 +17,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <iterator>
 #include <vector>
 
 namespace console_host_test {
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 
 const std::string kConsoleHost = std::string(VT_BIN_DIR) + "/enginehost";
 const std::string kPlanningSample = std::string(VT_BUILD_DIR) + "/samples/Planning.mmd";
+const std::string kScannedSample = std::string(VT_BUILD_DIR) + "/samples/Scanned.mmd";
 
 struct HostRun {
     std::string out;  // standard output and error together
@@ -82,6 +84,14 @@ size_t Count(const std::string& text, const std::string& part)
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++n;
     return n;
+}
+
+// The length of the lines of one burned diamond; -1 without the line.
+double BurnedLength(const std::string& out)
+{
+    const std::string line = "Burned 1 diamonds and 0 layers. Length ";
+    const size_t at = out.find(line);
+    return at == std::string::npos ? -1 : std::atof(out.c_str() + at + line.size());
 }
 
 class ConsoleHost : public ::testing::Test {
@@ -215,10 +225,40 @@ TEST_F(ConsoleHost, DrawLinesAfterThePlanCollectsTheShippedTemplatesLines)
                                                     "MPPressButton processRun\n");
     EXPECT_EQ(Count(run.out, "Marking results: 1. "), 1u) << run.out;
     EXPECT_EQ(Count(run.out, "System could not find"), 0u) << run.out;
-    const size_t at = run.out.find("Burned 1 diamonds and 0 layers. Length ");
-    ASSERT_NE(at, std::string::npos) << run.out;
-    const double length = std::atof(run.out.c_str() + at + std::strlen("Burned 1 diamonds and 0 layers. Length "));
-    EXPECT_GT(length, 0) << run.out;
+    EXPECT_GT(BurnedLength(run.out), 0) << run.out;
+}
+
+// The scanned sample as it ships: its panel plans the scanned stone, and
+// "Draw lines" after the plan finds the template and the panel's burn
+// model, the scan's "Complex", and collects the plan's lines on it.
+TEST_F(ConsoleHost, TheScannedSamplePlansItsComplexModelAndDrawsTheLinesOnIt)
+{
+    const std::string drivers = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
+    const HostRun run = RunHost(root_ / "work", "LoadDevice -f " + drivers + "\nload " + kScannedSample +
+                                                    "\nMPAddCommand \"MPPressButton drawLine\"\n"
+                                                    "MPPressButton processRun\n");
+    EXPECT_EQ(Count(run.out, "Marking results: 1. "), 1u) << run.out;
+    EXPECT_EQ(Count(run.out, "System could not find"), 0u) << run.out;
+    EXPECT_GT(BurnedLength(run.out), 0) << run.out;
+}
+
+// The scanned sample loaded and saved by the engine host gives back its
+// own bytes, and so does that copy.
+TEST_F(ConsoleHost, TheScannedSampleSavesAsItsOwnBytesAfterALoad)
+{
+    const auto bytes = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string sample = bytes(kScannedSample);
+    ASSERT_FALSE(sample.empty());
+    std::string from = kScannedSample;
+    for (int i = 0; i < 2; ++i) {
+        const fs::path to = root_ / "work" / ("scanned" + std::to_string(i) + ".mmd");
+        const HostRun run = RunHost(root_ / "work", "load " + from + "\nsave " + to.string() + "\n");
+        EXPECT_TRUE(bytes(to) == sample) << "save " << i << "\n" << run.out;
+        from = to.string();
+    }
 }
 
 // Two Plan runs in one session: the missing outside optimiser is named

@@ -57,6 +57,7 @@ const std::string kViewer = std::string(VT_BIN_DIR) + "/VitrelViewer";
 const std::string kSample = std::string(VT_BUILD_DIR) + "/samples/Stone.mmd";
 const std::string kSampleBatch = std::string(VT_BUILD_DIR) + "/samples/desktop.bat";
 const std::string kPlanningSample = std::string(VT_BUILD_DIR) + "/samples/Planning.mmd";
+const std::string kScannedSample = std::string(VT_BUILD_DIR) + "/samples/Scanned.mmd";
 const std::string kLightWriter = std::string(VT_BUILD_DIR) + "/samples/make_light_sample";
 const std::string kLayerWriter = std::string(VT_BUILD_DIR) + "/samples/make_layer_sample";
 const std::string kShotFolder = std::string(VT_BUILD_DIR) + "/Testing/Temporary";
@@ -5805,6 +5806,58 @@ void WalkMenuItems(DesktopHost& t, std::vector<std::pair<const MenuRows*, const 
     for (const std::string& s : silent)
         listed += "\n  " + s;
     EXPECT_TRUE(silent.empty()) << silent.size() << " silent of " << enabled << " enabled items:" << listed;
+}
+
+// "Rough Models Resemblance..." on the shipped scanned sample, whose
+// "Complex" is its model for identification: the project browser opens,
+// the sample's own file is chosen, and the panel (256 x 228) compares the
+// two models; once it has ended, its OK (enabled only for a similar pair)
+// imports the file's work and closes the panel.
+TEST_P(DesktopHost, RoughModelsResemblanceOnTheScannedSampleFindsItsModelSimilar)
+{
+    const Box parked{1256, 590, 1279, 632};
+    StartFresh("resemblance", kScannedSample);
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box menu = OpenMainMenu(before, "main-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    Click(menu.left + 40, menu.top + RowY(kWalkMainMenu, "Rough Models Resemblance..."));
+    Park();
+    Box browser;
+    WaitForPicture("browser", [&](const WindowPicture& q) {
+        browser = DiffBox(before, q, {Terminal(q), parked});
+        return std::abs(browser.width() - 422) <= 8 && std::abs(browser.height() - 284) <= 8;
+    });
+    ASSERT_NEAR(browser.width(), 422, 8) << "no project browser; stdout:\n" << host_.out() << host_.err();
+    Click(browser.left + 160, browser.top + 224);
+    ClearField();
+    TypeText(kScannedSample + "\n");
+    Park();
+    Box panel;
+    WaitForPicture(
+        "panel",
+        [&](const WindowPicture& q) {
+            panel = DiffBox(before, q, {Terminal(q), parked});
+            return std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 228) <= 24;
+        },
+        static_cast<int>(30000 * test_support::kSanitizerSlowdown));
+    ASSERT_NEAR(panel.width(), 256, 8) << "no resemblance panel; stdout:\n" << host_.out() << host_.err();
+    // The comparison has ended when the panel stays the same.
+    const Box within = panel;
+    WaitForSettled("compared", [](const WindowPicture&) { return true; }, &within);
+    Click(panel.left + 192, panel.bottom - 18);  // "OK"
+    Park();
+    Box left;
+    WaitForPicture(
+        "accepted",
+        [&](const WindowPicture& q) {
+            left = DiffBox(before, q, {Terminal(q), parked});
+            return left.empty() || left.width() < 200 || left.height() < 150;
+        },
+        static_cast<int>(30000 * test_support::kSanitizerSlowdown));
+    EXPECT_TRUE(left.empty() || left.width() < 200 || left.height() < 150)
+        << "OK did not close the panel: the models were not found similar; stdout:\n" << host_.out() << host_.err();
+    EXPECT_EQ(host_.out().find("does not contain model for identification"), std::string::npos) << host_.out();
 }
 
 // A walk of menu items (WalkMenuItems with these arguments), under the

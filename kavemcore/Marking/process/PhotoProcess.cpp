@@ -1,4 +1,5 @@
 #include "Marking/process/PhotoProcess.h"
+#include "Device/StationPose.h"
 #include "Marking/process/BrightnessSampler.h"
 
 #include "C/Thread/Thread.h"
@@ -15,6 +16,7 @@
 #include "Photo/PhotoImage.h"
 #include "Photo/ZoomSystem.h"
 #include "document/Contour.h"
+#include "document/FullBasis.h"
 #include "document/Project.h"
 #include "document/PropertySet.h"
 #include "glue_vc/Clock.h"
@@ -27,6 +29,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
 #include "report/MoveFile.h"
+#include "scan/ContourStation.h"
 #include "scan/HolderContours.h"
 #include "scan/ImageContours.h"
 #include "sysdeck/Sync.h"
@@ -357,7 +360,7 @@ int PhotoProcess::claimBuffer()
     }
 }
 
-CONTOUR* PhotoProcess::buildContour(PHOTO_IMAGE* frame, const char* name)
+CONTOUR* PhotoProcess::buildContour(PHOTO_IMAGE* frame, const char* name, const double* angle)
 {
     const int ox = static_cast<int>(std::floor(contourOriginX_));
     const int oy = static_cast<int>(std::floor(contourOriginY_));
@@ -368,6 +371,14 @@ CONTOUR* PhotoProcess::buildContour(PHOTO_IMAGE* frame, const char* name)
                                                  parameters_.contourLevel, ox, oy);
     if (contour)
         contour->setName(name);
+    if (contour && angle) {
+        // With the camera's pixel size and ratio and the placement of the
+        // camera at the holder angle of the photo.
+        contour->halfSize = pixelSize_;
+        contour->zoom = pixelRatio_;
+        const MotorTarget at{1, *angle};
+        LinkObjects(contour, new FULL_BASIS(ContourStationPlacement(cameraBasis_, &at, 1, zoomFactor_)));
+    }
     return contour;
 }
 
@@ -421,6 +432,7 @@ void PhotoProcess::scan()
                 SingleLock guard(lock_, 1);
                 rate_.note(GetMicroseconds() * 1e-6);
                 frameStates_[b] = 2u | (taken ? 0u : kPhotoFrameNotTaken) | static_cast<uint32_t>(sweep * n + i) << 8;
+                frameAngles_[b] = target;
                 queue_.push_back(b);
                 largestQueue_ = std::max(largestQueue_, static_cast<int>(queue_.size()));
             }
@@ -435,6 +447,8 @@ void PhotoProcess::scan()
 void PhotoProcess::contourWorker()
 {
     GetCameraPixelSize(&pixelSize_, &pixelRatio_);
+    cameraBasis_ = CameraBasis();
+    GetZoomFactor(&zoomFactor_);
     startContour_.set(nullptr);
     const uint32_t flags = parameters_.flags;
     const bool brokenIsError = flags & PhotoParameters::PHOTO_BROKEN_CONTOUR_ERROR;
@@ -444,6 +458,7 @@ void PhotoProcess::contourWorker()
     while (!(runFlags_.load() & RUN_WORKER_END)) {
         int b = -1;
         int index = 0;
+        double angle = 0;
         double framesPerSecond = 0;
         bool notTaken = false;
         {
@@ -453,6 +468,7 @@ void PhotoProcess::contourWorker()
                 queue_.erase(queue_.begin());
                 frameStates_[b] |= 3;
                 index = static_cast<int>(frameStates_[b] >> 8);
+                angle = frameAngles_[b];
                 notTaken = frameStates_[b] & kPhotoFrameNotTaken;
                 framesPerSecond = rate_.framesPerSecond;
             } else if (runFlags_.load() & RUN_CAPTURE_DONE) {
@@ -489,7 +505,7 @@ void PhotoProcess::contourWorker()
             error_printf("Contour '%s' was removed: its photo could not be taken\n", name);
         int kind = 0;
         if (!dazzled && !notTaken)
-            contour = buildContour(frame, name);
+            contour = buildContour(frame, name, &angle);
         if (contour) {
             kind = CheckContour(contour);
             if (kind >= 256) {
@@ -625,7 +641,7 @@ void PhotoProcess::afterCapture()
         if (b >= 0 && (!moving || waitMove(startAngle_))) {
             PHOTO_IMAGE* frame = frames_[b];
             CONTOUR* contour = TakePhoto(frame, GetPhotoDevice(), 0) == PHOTO_TAKEN
-                                   ? buildContour(frame, "Contour.Finish")
+                                   ? buildContour(frame, "Contour.Finish", nullptr)
                                    : nullptr;
             compareList_.add(contour, frame);
             if (contour) {

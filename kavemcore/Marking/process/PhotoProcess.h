@@ -16,6 +16,7 @@
 #include "KavemApi.h"
 #include "Marking/process/ScanImages.h"
 #include "Marking/programs/StepMethods.h"
+#include "devoru/Devoru.h"
 #include "optimise/ProcessNode.h"
 #include "scan/HolderContours.h"
 #include "ui/contours/ContourCheck.h"
@@ -120,8 +121,10 @@ private:
     bool waitMove(double angle);
     // A free buffer set to 1, or -1 when stopped.
     int claimBuffer();
-    // The frame's contour as the worker builds it, named; null when none.
-    CONTOUR* buildContour(PHOTO_IMAGE* frame, const char* name);
+    // The frame's contour as the worker builds it, named; with an angle it
+    // carries the camera's pixel size and the placement of a photo at that
+    // holder angle (degrees), the model step's input. Null when none.
+    CONTOUR* buildContour(PHOTO_IMAGE* frame, const char* name, const double* angle);
     void setDriverFlag(int value);
 
     PhotoParameters parameters_;
@@ -132,6 +135,7 @@ private:
     std::vector<PHOTO_IMAGE*> frames_;
     std::unique_ptr<BRIGHTNESS_SAMPLER> sampler_;  // with flag 0x1
     uint32_t frameStates_[PHOTO_FRAME_BUFFERS] = {};
+    double frameAngles_[PHOTO_FRAME_BUFFERS] = {};  // the holder angle of each frame's photo
     std::vector<int> queue_;
     OBJECT_REF startContour_;
     std::vector<CONTOUR*> contours_;
@@ -165,4 +169,6 @@ private:
     int bufferWaits_ = 0;
     double pixelSize_ = 0;
     double pixelRatio_ = 1;
+    BASIS cameraBasis_;
+    double zoomFactor_ = 1;
 };

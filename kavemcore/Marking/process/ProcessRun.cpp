@@ -21,6 +21,7 @@
 #include "Marking/process/ProcessStatistics.h"
 #include "Marking/programs/StepMethods.h"
 #include "Photo/ZoomSystem.h"
+#include "document/Contour.h"
 #include "document/CurrentProject.h"
 #include "document/DeleteObjects.h"
 #include "document/ObjectNames.h"
@@ -36,11 +37,13 @@
 #include "mainlib/Timers.h"
 #include "report/Sounds.h"
 #include "scan/CallbackMethod.h"
+#include "scan/ModelMethod.h"
 #include "document/PropertySet.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/TaskScheduler.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <sys/eventfd.h>
@@ -97,6 +100,53 @@ MARKING_HOST* ProcessRunPanelOf(OBJECT_REF* ref)
 {
     OBJECT* p = ref ? ref->get() : nullptr;
     return MarkingHostOf(p);
+}
+
+// The marked contour rows from the one of value 56 (0), every value 57th
+// (1), at most value 58 (-1: all); true when one taken is no contour.
+bool CollectSelectedContours(PtrArray& out, MARKING_HOST* panel)
+{
+    const int first = ProcessRunIntValue(panel, 56, 0);
+    const int stride = ProcessRunIntValue(panel, 57, 1);
+    const int limit = ProcessRunIntValue(panel, 58, -1);
+    std::vector<OBJECT*> rows;
+    panel->markedContourRows(rows);
+    bool nonContour = false;
+    int wanted = first;
+    int taken = 0;
+    for (int index = 0; index < static_cast<int>(rows.size()); ++index) {
+        if (index != wanted || (limit >= 0 && taken >= limit))
+            continue;
+        wanted += stride > 0 ? stride : 1;
+        ++taken;
+        out.add(rows[static_cast<size_t>(index)]);
+        if (!IsContour(rows[static_cast<size_t>(index)]))
+            nonContour = true;
+    }
+    return nonContour;
+}
+
+// The model step: the models it makes become the panel's model fields
+// (when the panel is still open).
+MODEL_METHOD* MakeModelStep(MARKING_HOST* panel, bool nonContour)
+{
+    auto* step = new MODEL_METHOD;
+    FillModelBuildSettings(step->settings, panel, nonContour);
+    if (ProcessRunIntValue(panel, 97, 0) != 0 && ProcessRunIntValue(panel, 96, 0) == 0)
+        step->settings.flags |= 0x80000;
+    auto ref = std::make_shared<OBJECT_REF>(panel->hostPanel());
+    step->delivery = [ref](FIGURE_ENTRY* simple, FIGURE_ENTRY*, FIGURE_ENTRY* complex) {
+        MARKING_HOST* host = ProcessRunPanelOf(ref.get());
+        if (!host)
+            return;
+        if (simple)
+            host->chooseFieldObject("simpleObject", simple);
+        if (complex) {
+            host->chooseFieldObject("modelObject", complex);
+            host->chooseFieldObject("model3Object", complex);
+        }
+    };
+    return step;
 }
 
 void ProcessRunReleaseProgress(RUN_DATA* data)
@@ -413,6 +463,11 @@ void RunProcessPanel(MARKING_HOST* panel, const PROCESS_RUN_REQUEST* request)
                 photo->parameters.flags |= 0x1000;
             method->addStep(photo);
         }
+    }
+    if (mask & RUN_STEP_MODEL) {
+        const bool nonContour = !(mask & RUN_STEP_PHOTO) && CollectSelectedContours(inputs, panel);
+        method->addStep(MakeModelStep(panel, nonContour));
+        panel->processValues()->setValue(137, PROPERTY_INT, &zero);
     }
     AddContextInt(context, "StoneOffsetStatus", 0, holder);
     // The folder photos are loaded from, held by the run.

@@ -85,9 +85,15 @@ void MARKING_STATE_READER::read(STREAM& stream)
     if (!ImportIsTagOf(tag, kImportMP01, kImportMP05))
         ThrowStreamError();
     ImportSkipBytes(stream, 8);
+    // The third reference is the panel's step object of kind 3, its model
+    // for identification: the panel's own record keeps it there, with fewer
+    // value entries than the twelfth.
+    OBJECT* stepModel = nullptr;
     for (int i = 0; i < 12; ++i) {
-        OBJECT* dropped = nullptr;
-        stream.readObjectRef(dropped);
+        OBJECT* read = nullptr;
+        stream.readObjectRef(read);
+        if (i == 2)
+            stepModel = read;
     }
     ImportReadFirstOfList(stream);  // the solutions
     OBJECT* bag = nullptr;
@@ -119,7 +125,7 @@ void MARKING_STATE_READER::read(STREAM& stream)
     if (auto* bounded = dynamic_cast<RECORD_INPUT*>(&stream))
         bounded->skipRest();
     bagRef = bag;
-    modelRef = model;
+    modelRef = model ? model : stepModel;
     read_ = true;
 }
 

@@ -18,10 +18,16 @@
 #include "Marking/process/ScanImages.h"
 #include "Photo/PhotoImage.h"
 #include "Marking/process/ProcessRun.h"
+#include "Marking/process/ProcessValues.h"
 #include "Marking/programs/StepMethods.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PhotoContours.h"
+#include "Photo/PhotoFrameSettings.h"
+#include "document/DeleteObjects.h"
+#include "document/Figures.h"
+#include "ui/settings/SystemSettings.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Photo/PhotoImage.h"
 #include "sysdeck/DisplayPalette.h"
 #include "document/Contour.h"
@@ -578,6 +584,24 @@ protected:
         RegisterDeviceLoader("Photo", nullptr);
         PanelTest::TearDown();
     }
+    // "Run" pressed with checks that pass, its main-thread calls served
+    // until it has ended (or the deadline has passed).
+    void PressRunToTheEnd()
+    {
+        marking_test::PassingRunChecks checks;
+        marking_test::PressProcessRun(panel);
+        const auto end = marking_test::RunDeadline();
+        while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
+            RunMarshalledCall();
+    }
+    // The station of the shipped drivers file, loaded as the terminal's
+    // LoadDevice loads it.
+    static void LoadShippedStation()
+    {
+        std::string file = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
+        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
+        LoadDeviceCommand(3, argv);
+    }
     MarkingOutPanel* panel = nullptr;
     vt_test::ListedContoursGuard contours_;  // the contours of the run
 };
@@ -596,9 +620,7 @@ public:
 TEST_F(PhotoStepRun, TheShippedSimulatedCameraShowsItsStoneOnTheScreen)
 {
     vt_test::ScopedProgramDir bin(VT_BIN_DIR);
-    std::string file = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
-    char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
-    LoadDeviceCommand(3, argv);
+    LoadShippedStation();
     ASSERT_NE(GetPhotoDevice(), nullptr);
     PHOTO_IMAGE image;
     ASSERT_TRUE(image.resize(PHOTO_SIDE, PHOTO_SIDE));
@@ -622,9 +644,7 @@ TEST_F(PhotoStepRun, TheShippedSimulatedCameraShowsItsStoneOnTheScreen)
 TEST_F(PhotoStepRun, TheRunButtonRunsThePhotoStep)
 {
     vt_test::ScopedProgramDir bin(VT_BIN_DIR);
-    std::string file = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
-    char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
-    LoadDeviceCommand(3, argv);
+    LoadShippedStation();
     ASSERT_NE(GetEngineSystem(), nullptr);
     MotorTargetList to30;
     to30.add(1, 30);
@@ -634,11 +654,7 @@ TEST_F(PhotoStepRun, TheRunButtonRunsThePhotoStep)
     box->click();
     RunMessages messages;
     SetRunObserver(panel, &messages);
-    marking_test::PassingRunChecks checks;
-    marking_test::PressProcessRun(panel);
-    const auto end = marking_test::RunDeadline();
-    while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
-        RunMarshalledCall();
+    PressRunToTheEnd();
     ASSERT_FALSE(ProcessRunning(panel));
     // The worker returns from its last main-thread call and ends.
     for (const auto idle = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - idle <
@@ -652,4 +668,75 @@ TEST_F(PhotoStepRun, TheRunButtonRunsThePhotoStep)
     EXPECT_NEAR(angle[0], 0, 1e-9) << "the holder turned back";
 }
 
+}  // namespace photo_process_test
+
+namespace photo_process_test {
+
+// "Run" with the photo and model steps on the shipped simulated station,
+// its working frame ending across the holder: each contour is placed at its
+// photo's holder angle, the model step intersects their bodies and makes
+// the stone's "Complex" model and its convex "Simple" one, which become the
+// panel's models (published as "Model1" to "Model3").
+TEST_F(PhotoStepRun, TheRunButtonScansTheStoneIntoTheComplexAndSimpleModels)
+{
+    vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+    LoadShippedStation();
+    ASSERT_NE(GetEngineSystem(), nullptr);
+    int frame[4] = {};
+    GetFrame1Pixels(&frame[0], &frame[1], &frame[2], &frame[3]);
+    SetFrame1Pixels(frame[0], frame[1], frame[2], 172);
+    int base = 12;
+    panel->processValues()->setValue(114, PROPERTY_INT, &base);
+    for (const char* name : {"useProcessPCM", "useProcessModel"})
+        static_cast<TOGGLE_BUTTON*>(panel->findControl(name))->click();
+    RunMessages messages;
+    SetRunObserver(panel, &messages);
+    PressRunToTheEnd();
+    SetFrame1Pixels(frame[0], frame[1], frame[2], frame[3]);
+    ASSERT_FALSE(ProcessRunning(panel));
+    EXPECT_NE(std::find(messages.names.begin(), messages.names.end(), "modelProcessComplete"), messages.names.end());
+
+    CONTOUR* listed[64];
+    const int n = std::min(ListedContours(listed, 64), 64);
+    ASSERT_GT(n, 10);
+    EXPECT_NE(listed[0]->basis(), nullptr) << "a contour carries its photo's placement";
+    auto* complex = dynamic_cast<FIGURE_ENTRY*>(panel->getFieldObject("model3Object"));
+    auto* simple = dynamic_cast<FIGURE_ENTRY*>(panel->getFieldObject("simpleObject"));
+    ASSERT_NE(complex, nullptr);
+    ASSERT_NE(simple, nullptr);
+    EXPECT_STREQ(complex->getName(), "Complex");
+    EXPECT_STREQ(simple->getName(), "Simple");
+    EXPECT_EQ(panel->getFieldObject("modelObject"), complex);
+    EXPECT_EQ(FindNamedObject("Model3"), complex);
+    EXPECT_EQ(FindNamedObject("Model1"), simple);
+    const POLYHEDRON* body = complex->placed->polyhedron;
+    ASSERT_NE(body, nullptr);
+    EXPECT_GE(body->sideCount, 20);
+    EXPECT_GT(body->volume(), 0);
+    EXPECT_GE(simple->placed->polyhedron->volume(), body->volume() * (1 - 1e-9)) << "the hull holds the model";
+    OBJECT made;
+    LinkObjects(&made, complex);
+    LinkObjects(&made, simple);
+    DeleteObject(&made);
+}
+
+
+// The model step alone, no contour row marked: it says there are no
+// contours, makes no model and leaves the panel's models as they were; the
+// run still ends.
+TEST_F(PhotoStepRun, TheModelStepWithoutContoursSaysSoAndMakesNoModel)
+{
+    static_cast<TOGGLE_BUTTON*>(panel->findControl("useProcessModel"))->click();
+    RunMessages messages;
+    SetRunObserver(panel, &messages);
+    Terminal terminal;
+    PressRunToTheEnd();
+    ASSERT_FALSE(ProcessRunning(panel));
+    DrainTerminalQueue();
+    EXPECT_EQ(messages.codes, (std::vector<int>{3, 4}));
+    EXPECT_NE(terminal.received.find("There are no contours to build the model."), std::string::npos)
+        << terminal.received;
+    EXPECT_EQ(panel->getFieldObject("model3Object"), nullptr);
+    EXPECT_EQ(panel->getFieldObject("simpleObject"), nullptr);
+}
 }  // namespace photo_process_test

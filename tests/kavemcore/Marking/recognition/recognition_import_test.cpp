@@ -230,6 +230,17 @@ TEST(MarkingStateReader, TakesTheBagAndTheModelFromEntriesEightAndEleven)
     EXPECT_EQ(few.modelRef, nullptr);
 }
 
+// The panel's own record with the table's ids; the panel is destroyed.
+std::vector<unsigned char> WrittenPanelRecord(MarkingOutPanel* panel, Table& table)
+{
+    PROJECT_MEMORY_STREAM written(1024);
+    written.setObjectTable(table.entries.data(), static_cast<int>(table.entries.size()));
+    panel->write(written);
+    std::vector<unsigned char> bytes(written.data(), written.data() + written.size());
+    PANEL::destroy(panel);
+    return bytes;
+}
+
 TEST(MarkingStateReader, ReadsThePanelsOwnRecord)
 {
     rich_project::RegisterTypes();
@@ -241,15 +252,28 @@ TEST(MarkingStateReader, ReadsThePanelsOwnRecord)
     Table table;
     table.add(&bag);
     table.add(&other);
-    PROJECT_MEMORY_STREAM written(1024);
-    written.setObjectTable(table.entries.data(), static_cast<int>(table.entries.size()));
-    panel->write(written);
-    const std::vector<unsigned char> bytes(written.data(), written.data() + written.size());
-    PANEL::destroy(panel);
     MARKING_STATE_READER reader;
-    ReadRecord(reader, table, bytes);
+    ReadRecord(reader, table, WrittenPanelRecord(panel, table));
     EXPECT_EQ(reader.bagRef, &bag);
     EXPECT_EQ(reader.modelRef, nullptr) << "the panel writes nine value entries";
+}
+
+// The panel's model for identification ("model3Object") is its step object
+// of kind 3, the third reference of its record: the reader takes it there.
+TEST(MarkingStateReader, TakesThePanelsModelForIdentificationFromItsStepObject)
+{
+    rich_project::RegisterTypes();
+    MarkingOutPanel* panel = NewMarkingOutPanel();
+    OBJECT rough, identification;
+    panel->setFieldObject("modelObject", &rough);
+    panel->setFieldObject("model3Object", &identification);
+    Table table;
+    table.add(&rough);
+    table.add(&identification);
+    MARKING_STATE_READER reader;
+    ReadRecord(reader, table, WrittenPanelRecord(panel, table));
+    EXPECT_TRUE(reader.wasRead());
+    EXPECT_EQ(reader.modelRef, &identification);
 }
 
 TEST(MarkingStateReader, HugeCountsAndShortRecordsThrowTheStreamError)
