@@ -442,11 +442,14 @@ OBJECT* OBJECT_REF::get()
 void OBJECT_REF::set(OBJECT* target)
 {
     LINK_LOCK lock;
-    if (target_) {
+    // A target deleted since has taken its pair with it (and may be gone):
+    // only a target still linked is unlinked.
+    if (get()) {
         UnlinkObjects(this, target_);
     }
     target_ = target;
     if (target) {
         LinkObjects(this, target);
     }
+    flags &= ~OBJECT_LINKS_CHANGED;
 }

@@ -127,6 +127,9 @@ KAVEM_API void* AllocateObjectLink();
 KAVEM_API void FreeObjectLink(void* cell);
 
 // Removes every pair whose cell in a's list leads to b; answers how many.
+// Both lists are read: b must not have been deleted (a deleted object has
+// taken its pairs with it; a holder of a pointer that may have outlived its
+// object checks its own list first, as OBJECT_REF does).
 KAVEM_API int UnlinkObjects(OBJECT* a, OBJECT* b);
 // The link of object whose target is other; null when either is null or
 // there is none.

@@ -89,7 +89,8 @@ void OBJECT_FIELD::fireCallback()
 
 void OBJECT_FIELD::setObject(OBJECT* object)
 {
-    if (object_) {
+    // An object deleted since took its pair with it and may be gone.
+    if (object_ && (!(OBJECT::flags & OBJECT_LINKS_CHANGED) || FindLinkTo(this, object_))) {
         UnlinkObjects(this, object_);
     }
     object_ = object;

@@ -230,6 +230,20 @@ TEST(ObjectRef, ForgetsADeletedTarget)
     EXPECT_EQ(targets(ref), std::vector<OBJECT*>{&next});
 }
 
+// Set straight after the target was deleted (no get between): the deleted
+// target is not read (the sanitizer builds see any read of it).
+TEST(ObjectRef, SetAfterItsTargetWasDeletedReadsNothingOfIt)
+{
+    auto* target = new OBJECT;
+    OBJECT_REF ref(target);
+    delete target;
+    OBJECT next;
+    ref.set(&next);
+    EXPECT_EQ(ref.get(), &next);
+    EXPECT_EQ(targets(ref), std::vector<OBJECT*>{&next});
+    EXPECT_EQ(targets(next), std::vector<OBJECT*>{&ref});
+}
+
 TEST(ObjectRef, SetMovesTheLink)
 {
     OBJECT first, second;
