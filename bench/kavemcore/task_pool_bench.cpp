@@ -3,9 +3,11 @@
 // pool made for the run over 1, 2, 4 and 10 threads, and by as many fresh
 // std::threads each calling the task's has-work and step operations until
 // it is done or a step did no work. Both call the task through its
-// interface (a pointer the compiler cannot see through, so that it does
-// not inline the steps into the hand-made loop), start their threads in
-// the timed run and are timed on the wall clock. Counters: "threads used" (the most distinct
+// interface; in the hand-made loop, which sits beside the task, the
+// compiler may still inline both steps behind a check of the object's type
+// (as it would in any loop over a task of its own), while the pool's loop,
+// in the engine, makes two indirect calls a step. Both start their threads
+// in the timed run and are timed on the wall clock. Counters: "threads used" (the most distinct
 // threads that stepped in one run, the caller included) and "slices"
 // (threads that stepped per run).
 

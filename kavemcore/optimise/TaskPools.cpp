@@ -33,7 +33,10 @@ public:
     // read once at its end.
     int slice()
     {
-        const int steps = StepSlice([this] { return task_.Calculate(); }, [this] { return task_.HasCalculation(); });
+        // The task itself in the loop, not reloaded through this object on
+        // every call.
+        ITask* const task = &task_;
+        const int steps = StepSlice([task] { return task->Calculate(); }, [task] { return task->HasCalculation(); });
         readStop();
         return steps;
     }

@@ -106,11 +106,9 @@ LiveThreads& GetLiveThreads()
     return *threads;
 }
 
-// The creator's record, on the creator's stack until the start event.
+// The creator's hand-over to a new thread: the control block, shared.
 struct ThreadStart {
-    Notification started{0, 0, nullptr};
     std::shared_ptr<ThreadControl> control;
-    TextList* name = nullptr;
 };
 
 void NameSystemThread(const char* name)
@@ -157,15 +155,13 @@ void RunTask(THREAD_ROUTINE routine, void* argument, unsigned int& exitCode)
 unsigned int ThreadMain(void* argument)
 {
     InstallExceptionTranslator();
-    auto* start = static_cast<ThreadStart*>(argument);
-    auto control = std::make_shared<ThreadControl>();
-    control->name = start->name;
+    std::shared_ptr<ThreadControl> control;
+    {
+        const std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(argument));
+        control = std::move(start->control);
+    }
     tThreadName = control->name->text(0);
-    control->label = tThreadName ? tThreadName : "";
     NameSystemThread(tThreadName);
-    GetLiveThreads().add(control);
-    start->control = control;
-    start->started.SetEvent();  // the record is the creator's again
 
     unsigned int exitCode = 0;
     for (;;) {
@@ -236,16 +232,23 @@ void TextList::release()
 
 Thread::Thread(const char* name)
 {
-    ThreadStart start;
-    start.name = MakeTextList(name);
-    if (!BeginThread(&ThreadMain, &start)) {
-        start.name->release();
+    // The block is made and counted among the live threads here, so the
+    // owner need not wait for the new thread: a start or a stop given
+    // before it runs is waiting in the work event when it first looks.
+    auto control = std::make_shared<ThreadControl>();
+    control->name = MakeTextList(name);
+    const char* const text = control->name->text(0);
+    control->label = text ? text : "";
+    GetLiveThreads().add(control);
+    auto* start = new ThreadStart{control};
+    if (!BeginThread(&ThreadMain, start)) {
+        delete start;
+        control->name->release();
+        control->name = nullptr;
+        GetLiveThreads().remove(std::move(control));
         return;
     }
-    {
-        SingleLock started(&start.started, 1);
-    }
-    control_ = std::move(start.control);
+    control_ = std::move(control);
 }
 
 Thread::~Thread()

@@ -52,7 +52,8 @@ struct ThreadControl;
 // thread that owns the object.
 class KAVEM_API Thread {
 public:
-    // Starts the thread and returns when it waits for its first task.
+    // Starts the thread without waiting for it to run: a task started
+    // before it runs is the first it takes.
     explicit Thread(const char* name);
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;

@@ -389,6 +389,27 @@ TEST(StopEngineThreads, WaitsForRunningTasksAndLeavesTheThreadObjectsSafeToDestr
     EXPECT_EQ(runs.load(), 1);
 }
 
+TEST(StopEngineThreads, ThreadsStartedOrDestroyedBeforeTheyRunStillServeAndEnd)
+{
+    // The owner does not wait for a new thread: what it gives at once is
+    // what the thread finds when it first runs.
+    std::atomic<int> runs{0};
+    std::vector<Thread*> threads;
+    for (int i = 0; i < 16; ++i) {
+        threads.push_back(new Thread("Quick"));
+        threads.back()->setTask(&Count, &runs);
+        threads.back()->start();
+    }
+    for (int i = 0; i < 16; ++i)
+        delete new Thread("Brief");
+    for (Thread* thread : threads) {
+        EXPECT_NE(thread->wait(-1), 0);
+        delete thread;
+    }
+    EXPECT_EQ(runs.load(), 16);
+    EXPECT_EQ(StopEngineThreadsWithin(10000), 0);
+}
+
 TEST_F(ThreadTest, AStopGivesUpOnATaskThatDoesNotEndAndNamesItsThread)
 {
     auto* stuck = new Thread("Stuck");
