@@ -100,9 +100,12 @@ ScreenBitmap* LoadScreenBitmap(const char* fileName)
         const bool dataName = IsDataBitmapName(fileName);
         // A name is looked for in the working and the program's folders: a
         // miss is remembered for those folders only.
-        std::error_code unknown;
-        const std::string missing = std::string(fileName) + '\n' + platform::programDir() + '\n' +
-                                    std::filesystem::current_path(unknown).string();
+        std::string missing;
+        if (dataName) {
+            std::error_code unknown;
+            missing = std::string(fileName) + '\n' + platform::programDir() + '\n' +
+                      std::filesystem::current_path(unknown).string();
+        }
         if (dataName && gMissing.count(missing))
             return nullptr;
         GRAY_IMAGE* image = LoadBitmap8(fileName);

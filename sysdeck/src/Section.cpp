@@ -9,14 +9,19 @@
 
 // ---- CriticalSection -------------------------------------------------------
 
+// The owner is this thread only when this thread set it and holds the
+// section: it enters again without the mutex.
 void CriticalSection::Impl::enter()
 {
     const std::thread::id self = std::this_thread::get_id();
+    if (owner.load(std::memory_order_relaxed) == self) {
+        count.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     std::unique_lock<std::mutex> hold(mutex);
-    if (count == 0 || owner != self)
-        freed.wait(hold, [this] { return count == 0; });
-    owner = self;
-    ++count;
+    freed.wait(hold, [this] { return count.load(std::memory_order_relaxed) == 0; });
+    owner.store(self, std::memory_order_relaxed);
+    count.store(1, std::memory_order_relaxed);
 }
 
 bool CriticalSection::Impl::enterWithin(unsigned long ms)
@@ -26,14 +31,16 @@ bool CriticalSection::Impl::enterWithin(unsigned long ms)
         return true;
     }
     const std::thread::id self = std::this_thread::get_id();
-    std::unique_lock<std::mutex> hold(mutex);
-    if (count == 0 || owner != self) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        if (!freed.wait_until(hold, deadline, [this] { return count == 0; }))
-            return false;
+    if (owner.load(std::memory_order_relaxed) == self) {
+        count.fetch_add(1, std::memory_order_relaxed);
+        return true;
     }
-    owner = self;
-    ++count;
+    std::unique_lock<std::mutex> hold(mutex);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    if (!freed.wait_until(hold, deadline, [this] { return count.load(std::memory_order_relaxed) == 0; }))
+        return false;
+    owner.store(self, std::memory_order_relaxed);
+    count.store(1, std::memory_order_relaxed);
     return true;
 }
 
@@ -42,12 +49,16 @@ bool CriticalSection::Impl::enterWithin(unsigned long ms)
 // find this thread still inside the notification.
 bool CriticalSection::Impl::leave()
 {
-    std::lock_guard<std::mutex> hold(mutex);
-    if (count == 0 || owner != std::this_thread::get_id())
+    if (owner.load(std::memory_order_relaxed) != std::this_thread::get_id())
         return false;
-    if (--count != 0)
+    // An inner entry: the section stays held.
+    if (count.load(std::memory_order_relaxed) > 1) {
+        count.fetch_sub(1, std::memory_order_relaxed);
         return true;
-    owner = std::thread::id();
+    }
+    std::lock_guard<std::mutex> hold(mutex);
+    count.store(0, std::memory_order_relaxed);
+    owner.store(std::thread::id(), std::memory_order_relaxed);
     freed.notify_one();
     return true;
 }
