@@ -218,6 +218,31 @@ TEST(CriticalSection, HeldSectionBlocksOthersUntilLeft)
     EXPECT_TRUE(entered);
 }
 
+// Leaving an inner entry keeps the section held: a waiting thread enters
+// only after the outer entry is left.
+TEST(CriticalSection, InnerLeaveKeepsOthersOutUntilTheOuterOne)
+{
+    CriticalSection cs;
+    std::atomic<bool> entered{false};
+    std::thread other;
+    {
+        SingleLock outer(&cs, 1);
+        {
+            SingleLock inner(&cs, 1);
+            other = std::thread([&] {
+                SingleLock l(&cs, 1);
+                entered = true;
+            });
+        }
+        std::this_thread::sleep_for(30ms);
+        EXPECT_FALSE(entered);
+        SingleLock again(&cs, 1);  // the owner still enters at once
+        EXPECT_EQ(again.IsLocked(), 1);
+    }
+    other.join();
+    EXPECT_TRUE(entered);
+}
+
 TEST(CriticalSection, LockIsAlwaysEnteredWhateverTheTimeOut)
 {
     CriticalSection cs;
