@@ -73,8 +73,16 @@ std::string utf8ToCodePage(const char* text, int (*fromUnicode)(char32_t))
     const size_t length = std::strlen(text);
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     const unsigned char* end = p + length;
+    // ASCII is the same in every code page (fromUnicode keeps it).
+    const unsigned char* high = p;
+    while (high < end && *high < 0x80)
+        ++high;
+    if (high == end)
+        return std::string(text, length);
     std::string out;
     out.reserve(length);
+    out.assign(text, static_cast<size_t>(high - p));
+    p = high;
     while (p < end) {
         char32_t c = 0;
         const size_t n = DecodeUtf8(p, end, c);

@@ -103,11 +103,15 @@ std::optional<std::string> resolveFile(std::string_view name, std::string_view b
 }
 
 std::string programPath() {
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return {};
-    buf[n] = 0;
-    return buf;
+    // The running program's file does not change: read once per process.
+    static const std::string path = [] {
+        char buf[4096];
+        ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+        if (n <= 0) return std::string();
+        buf[n] = 0;
+        return std::string(buf);
+    }();
+    return path;
 }
 
 std::string programDir() {

@@ -6,6 +6,7 @@
 #include "mainlib/GrayImage.h"
 #include "mainlib/DesktopInternal.h"
 #include "mainlib/ScreenBitmap.h"
+#include "mainlib/ScreenOutput.h"
 #include "mainlib/ScreenRect.h"
 #include "mainlib/MouseChain.h"
 
@@ -235,6 +236,9 @@ void Control::redraw()
         }
         return;
     }
+    // Before the screen is up windows draw nothing: nor does the control.
+    if (GetScreenWidth() <= 0 || GetScreenHeight() <= 0)
+        return;
     DesktopLock hold;
     redrawOnScreen(window->visibleRects());
 }

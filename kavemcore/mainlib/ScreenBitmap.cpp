@@ -9,9 +9,10 @@
 #include "glue_vc/Text.h"
 #include "platform/Paths.h"
 
-#include <filesystem>
 #include <set>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -84,6 +85,16 @@ void TrimCache()
     }
 }
 
+// The working folder as its device and node, which a stat of "." gives
+// without the walk that spells its path.
+std::string WorkingFolderIdentity()
+{
+    struct stat folder {};
+    if (::stat(".", &folder) != 0)
+        return "?";
+    return std::to_string(folder.st_dev) + ':' + std::to_string(folder.st_ino);
+}
+
 }  // namespace
 
 ScreenBitmap* LoadScreenBitmap(const char* fileName)
@@ -100,9 +111,9 @@ ScreenBitmap* LoadScreenBitmap(const char* fileName)
         const bool dataName = IsDataBitmapName(fileName);
         // A name is looked for in the working and the program's folders: a
         // miss is remembered for those folders only.
-        std::error_code unknown;
-        const std::string missing = std::string(fileName) + '\n' + platform::programDir() + '\n' +
-                                    std::filesystem::current_path(unknown).string();
+        std::string missing;
+        if (dataName)
+            missing = std::string(fileName) + '\n' + platform::programDir() + '\n' + WorkingFolderIdentity();
         if (dataName && gMissing.count(missing))
             return nullptr;
         GRAY_IMAGE* image = LoadBitmap8(fileName);

@@ -9,13 +9,15 @@
 
 // ---- CriticalSection -------------------------------------------------------
 
+// The owner is this thread only when this thread set it and holds the
+// section: it enters again without the mutex.
 void CriticalSection::Impl::enter()
 {
     const std::thread::id self = std::this_thread::get_id();
-    std::unique_lock<std::mutex> hold(mutex);
-    if (count == 0 || owner != self)
-        freed.wait(hold, [this] { return count == 0; });
-    owner = self;
+    if (owner.load(std::memory_order_relaxed) != self) {
+        mutex.lock();
+        owner.store(self, std::memory_order_relaxed);
+    }
     ++count;
 }
 
@@ -26,29 +28,25 @@ bool CriticalSection::Impl::enterWithin(unsigned long ms)
         return true;
     }
     const std::thread::id self = std::this_thread::get_id();
-    std::unique_lock<std::mutex> hold(mutex);
-    if (count == 0 || owner != self) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        if (!freed.wait_until(hold, deadline, [this] { return count == 0; }))
+    if (owner.load(std::memory_order_relaxed) != self) {
+        if (!mutex.try_lock_for(std::chrono::milliseconds(ms)))
             return false;
+        owner.store(self, std::memory_order_relaxed);
     }
-    owner = self;
     ++count;
     return true;
 }
 
-// The waiter is woken under the mutex: a thread that enters as soon as the
-// mutex is free may leave and delete the section at once, which must not
-// find this thread still inside the notification.
+// The last leave gives up the mutex as its last touch of the section: a
+// thread that enters then may leave and delete the section at once.
 bool CriticalSection::Impl::leave()
 {
-    std::lock_guard<std::mutex> hold(mutex);
-    if (count == 0 || owner != std::this_thread::get_id())
+    if (owner.load(std::memory_order_relaxed) != std::this_thread::get_id())
         return false;
     if (--count != 0)
         return true;
-    owner = std::thread::id();
-    freed.notify_one();
+    owner.store(std::thread::id(), std::memory_order_relaxed);
+    mutex.unlock();
     return true;
 }
 

@@ -2,16 +2,17 @@
 
 #include "sysdeck/Sync.h"
 
-#include <condition_variable>
+#include <atomic>
 #include <mutex>
 #include <thread>
 
-// A recursive section: owner thread and entry count under a mutex. Internal
-// to the library, though nested in an exported class.
+// A recursive section: a mutex taken by the first entry and given up by
+// the last, with its owner thread and entry count. Internal to the library,
+// though nested in an exported class. Only the owner changes the count, so
+// that it enters again and leaves an inner entry without the mutex.
 struct __attribute__((visibility("hidden"))) CriticalSection::Impl {
-    std::mutex mutex;
-    std::condition_variable freed;
-    std::thread::id owner;
+    std::timed_mutex mutex;
+    std::atomic<std::thread::id> owner{};
     unsigned long count = 0;
 
     void enter();

@@ -21,6 +21,7 @@ TEST(CodePage1251, ValidUtf8BecomesItsBytes)
         {"5\xC2\xB0", "5\xB0"},                                      // the degree sign
         {"\xD0\x81\xD1\x91\xE2\x84\x96", "\xA8\xB8\xB9"},            // Ё ё №
         {"\xE4\xB8\xAD", "?"},                                       // no byte for it
+        {"x \xD1\x88 y", "x \xF8 y"},                               // ASCII on both sides
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::utf8ToCp1251(c.text), c.bytes) << c.text;
@@ -29,7 +30,7 @@ TEST(CodePage1251, ValidUtf8BecomesItsBytes)
 
 TEST(CodePage1251, OtherTextsStayAsTheyAre)
 {
-    for (const char* text : {"\xF8\xE0\xF0", "5\xB0", "\xD1", "\xC0\x80", "\xED\xA0\x80"})
+    for (const char* text : {"\xF8\xE0\xF0", "5\xB0", "\xD1", "\xC0\x80", "\xED\xA0\x80", "ab \xD1"})
         EXPECT_EQ(platform::utf8ToCp1251(text), std::string(text));
 }
 

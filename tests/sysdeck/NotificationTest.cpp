@@ -200,22 +200,30 @@ TEST(CriticalSection, OwnerEntersAgainWithoutBlocking)
     EXPECT_EQ(inner.Lock(0), 1);  // the same lock again
 }
 
+// Held once, or entered again and that inner entry left: another thread
+// enters only after the outer entry is left.
 TEST(CriticalSection, HeldSectionBlocksOthersUntilLeft)
 {
-    CriticalSection cs;
-    std::atomic<bool> entered{false};
-    std::thread other;
-    {
-        SingleLock lock(&cs, 1);
-        other = std::thread([&] {
-            SingleLock l(&cs, 1);
-            entered = true;
-        });
-        std::this_thread::sleep_for(30ms);
-        EXPECT_FALSE(entered);
+    for (const bool innerEntry : {false, true}) {
+        CriticalSection cs;
+        std::atomic<bool> entered{false};
+        std::thread other;
+        {
+            SingleLock lock(&cs, 1);
+            SingleLock inner(&cs, innerEntry ? 1 : 0);
+            other = std::thread([&] {
+                SingleLock l(&cs, 1);
+                entered = true;
+            });
+            inner.Unlock();
+            std::this_thread::sleep_for(30ms);
+            EXPECT_FALSE(entered) << innerEntry;
+            SingleLock again(&cs, 1);  // the owner still enters at once
+            EXPECT_EQ(again.IsLocked(), 1);
+        }
+        other.join();
+        EXPECT_TRUE(entered) << innerEntry;
     }
-    other.join();
-    EXPECT_TRUE(entered);
 }
 
 TEST(CriticalSection, LockIsAlwaysEnteredWhateverTheTimeOut)

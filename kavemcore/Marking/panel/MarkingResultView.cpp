@@ -289,6 +289,7 @@ void DIAMOND_RESULT_ROW::build(EDIT_PANEL* panel)
     for (const ResultSlot& s : kResultSlots) {
         auto* cell = new VALUE_CHOICE_FIELD(panel, 0, 0, s.width);
         cell->setHeight(kResultRowHeight);
+        cell->choices.reserve(kResultMostChoices);
         for (int id : s.choices)
             if (const ResultColumn* c = id ? ResultColumnOf(id) : nullptr)
                 cell->addChoice(c->format, c->value, this, c->title, c->id);

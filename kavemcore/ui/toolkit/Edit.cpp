@@ -330,6 +330,9 @@ bool EDIT::isFocused() const
 
 void EDIT::resetUndo()
 {
+    // A chain that is only its head stays as it is.
+    if (undoEntry && !undoEntry->older && !undoEntry->newer && undoEntry->kind == EDIT_UNDO::HEAD)
+        return;
     deleteUndoChain();
     undoEntry = new EDIT_UNDO{nullptr, nullptr, EDIT_UNDO::HEAD, 0, 0};
 }

@@ -10,7 +10,7 @@
 namespace {
 
 template <typename T>
-T* Find(const std::map<std::string, T*>& table, const char* name)
+T* Find(const std::map<std::string, T*, std::less<>>& table, const char* name)
 {
     if (!name) {
         return nullptr;
@@ -20,7 +20,7 @@ T* Find(const std::map<std::string, T*>& table, const char* name)
 }
 
 template <typename T>
-T* Take(std::map<std::string, T*>& table, const char* name)
+T* Take(std::map<std::string, T*, std::less<>>& table, const char* name)
 {
     if (!name) {
         return nullptr;

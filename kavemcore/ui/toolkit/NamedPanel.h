@@ -66,8 +66,9 @@ public:
 private:
     void forget(const void* object);
 
-    std::map<std::string, Control*> controls_;
-    std::map<std::string, EDIT*> values_;
+    // Looked up by a name's text without making a string of it.
+    std::map<std::string, Control*, std::less<>> controls_;
+    std::map<std::string, EDIT*, std::less<>> values_;
     TAB_BAR* tabBar_ = nullptr;
     // Element 0 the current page (or null), then the pages; empty before
     // the first page.

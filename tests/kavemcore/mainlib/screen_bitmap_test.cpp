@@ -74,6 +74,25 @@ TEST_F(ScreenBitmaps, AMissingRelativePictureIsNotLookedForAgainUntilABitmapIsWr
     ReleaseScreenBitmap(found);
 }
 
+// The miss is kept for the working folder it was looked for in: in another
+// one the name is looked for again.
+TEST_F(ScreenBitmaps, AMissingRelativePictureIsLookedForAgainInAnotherWorkingFolder)
+{
+    const std::filesystem::path empty = TestFile("empty folder"), full = TestFile("full folder");
+    std::filesystem::create_directories(empty);
+    std::filesystem::create_directories(full);
+    Picture("full folder/here.bmp", 3, 1, 7);
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(empty);
+    EXPECT_EQ(LoadScreenBitmap("here.bmp"), nullptr);
+    std::filesystem::current_path(full);
+    ScreenBitmap* found = LoadScreenBitmap("here.bmp");
+    std::filesystem::current_path(was);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->getWidth(), 3);
+    ReleaseScreenBitmap(found);
+}
+
 TEST_F(ScreenBitmaps, AnUnusedBitmapStaysCachedBelowTheLimitAndGoesAtIt)
 {
     const std::string small = Picture("small.bmp", 8, 8, 5);
