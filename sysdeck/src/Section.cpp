@@ -14,11 +14,14 @@
 void CriticalSection::Impl::enter()
 {
     const std::thread::id self = std::this_thread::get_id();
-    if (owner.load(std::memory_order_relaxed) != self) {
-        mutex.lock();
-        owner.store(self, std::memory_order_relaxed);
+    if (owner.load(std::memory_order_relaxed) == self) {
+        count.fetch_add(1, std::memory_order_relaxed);
+        return;
     }
-    ++count;
+    std::unique_lock<std::mutex> hold(mutex);
+    freed.wait(hold, [this] { return count.load(std::memory_order_relaxed) == 0; });
+    owner.store(self, std::memory_order_relaxed);
+    count.store(1, std::memory_order_relaxed);
 }
 
 bool CriticalSection::Impl::enterWithin(unsigned long ms)
@@ -28,25 +31,35 @@ bool CriticalSection::Impl::enterWithin(unsigned long ms)
         return true;
     }
     const std::thread::id self = std::this_thread::get_id();
-    if (owner.load(std::memory_order_relaxed) != self) {
-        if (!mutex.try_lock_for(std::chrono::milliseconds(ms)))
-            return false;
-        owner.store(self, std::memory_order_relaxed);
+    if (owner.load(std::memory_order_relaxed) == self) {
+        count.fetch_add(1, std::memory_order_relaxed);
+        return true;
     }
-    ++count;
+    std::unique_lock<std::mutex> hold(mutex);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    if (!freed.wait_until(hold, deadline, [this] { return count.load(std::memory_order_relaxed) == 0; }))
+        return false;
+    owner.store(self, std::memory_order_relaxed);
+    count.store(1, std::memory_order_relaxed);
     return true;
 }
 
-// The last leave gives up the mutex as its last touch of the section: a
-// thread that enters then may leave and delete the section at once.
+// The waiter is woken under the mutex: a thread that enters as soon as the
+// mutex is free may leave and delete the section at once, which must not
+// find this thread still inside the notification.
 bool CriticalSection::Impl::leave()
 {
     if (owner.load(std::memory_order_relaxed) != std::this_thread::get_id())
         return false;
-    if (--count != 0)
+    // An inner entry: the section stays held.
+    if (count.load(std::memory_order_relaxed) > 1) {
+        count.fetch_sub(1, std::memory_order_relaxed);
         return true;
+    }
+    std::lock_guard<std::mutex> hold(mutex);
+    count.store(0, std::memory_order_relaxed);
     owner.store(std::thread::id(), std::memory_order_relaxed);
-    mutex.unlock();
+    freed.notify_one();
     return true;
 }
 

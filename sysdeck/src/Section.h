@@ -3,17 +3,20 @@
 #include "sysdeck/Sync.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
-// A recursive section: a mutex taken by the first entry and given up by
-// the last, with its owner thread and entry count. Internal to the library,
-// though nested in an exported class. Only the owner changes the count, so
-// that it enters again and leaves an inner entry without the mutex.
+// A recursive section: owner thread and entry count. Internal to the
+// library, though nested in an exported class. Only the owner changes the
+// count while it holds the section, so that it enters again and leaves an
+// inner entry without the mutex; taking and giving up the section (count
+// to and from 0) happen under the mutex, which the waiters wait on.
 struct __attribute__((visibility("hidden"))) CriticalSection::Impl {
-    std::timed_mutex mutex;
+    std::mutex mutex;
+    std::condition_variable freed;
     std::atomic<std::thread::id> owner{};
-    unsigned long count = 0;
+    std::atomic<unsigned long> count{0};
 
     void enter();
     // Enters unless it is still held elsewhere after ms milliseconds.
