@@ -1262,7 +1262,9 @@ Box OpenMainSubmenu(DesktopHost& t, const WindowPicture& before, int itemY, cons
     t.MoveTo(menu.left + 40, menu.top + itemY);
     Box sub;
     t.WaitForPicture(step, [&](const WindowPicture& q) {
-        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+        // The parked pointer's place is left out: the pointer leaves it
+        // before the submenu is drawn.
+        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}, Box{1256, 590, 1279, 632}});
         return !sub.empty() && sub.height() > minHeight;
     });
     return sub;
@@ -1607,8 +1609,11 @@ TEST_P(DesktopHost, TheShippedReportWithoutAViewerSaysWhereItIsKeptAndLeavesNoTe
     Park();
     Box question;
     WaitForPicture("save-question", [&](const WindowPicture& q) {
-        // The bar along the bottom (its Start button) is left out too.
-        question = DiffBox(p, q, {Terminal(q), menu, Box{0, q.height - 40, q.width - 1, q.height - 1}});
+        // The bar along the bottom (its Start button) is left out too, and
+        // the parked pointer: a slow host shows the question before the
+        // pointer is drawn there again.
+        question = DiffBox(p, q, {Terminal(q), menu, Box{0, q.height - 40, q.width - 1, q.height - 1},
+                                  Box{1256, 590, 1279, 632}});
         return !question.empty() && question.height() > 60 && question.width() > 200;
     });
     ASSERT_FALSE(question.empty()) << "no question";
@@ -3908,6 +3913,7 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
     const std::filesystem::path into = std::filesystem::path(folder_.path()) / "saved";
     std::filesystem::create_directories(into / "typed");
     // Once the project has a file, "Save project: <file>" comes first.
+    WindowPicture opened;
     auto openBrowser = [&](const std::string& step, int below) {
         const WindowPicture before = WaitForSettledDesktop(step + "-before");
         const Box menu = OpenMainMenu(before, step + "-menu");
@@ -3915,7 +3921,7 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
         Click(menu.left + kMenuItemX, menu.top + kMenuLoadProjectY + below);
         Park();
         Box panel;
-        WaitForPicture(step, [&](const WindowPicture& p) {
+        opened = WaitForPicture(step, [&](const WindowPicture& p) {
             panel = DiffBox(before, p, Box{1256, 590, 1279, 632});
             return std::abs(panel.width() - 422) <= 8 && std::abs(panel.height() - 284) <= 8;
         });
@@ -3946,6 +3952,14 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
     Click(panel.left + 230, panel.top + 38);
     ClearField();
     TypeText((into / "typed").string() + "\n");
+    // The host takes the queued clicks of a turn before its keys: the name
+    // field is clicked only once the folder's list shows, which holds none
+    // of the working folder's entries.
+    const Box list{panel.left + 130, panel.top + 55, panel.right - 12, panel.top + 185};
+    const WindowPicture entered = WaitForPicture("folder-entered", [&](const WindowPicture& q) {
+        return CountDiff(opened, q, list) > 200;
+    });
+    EXPECT_GT(CountDiff(opened, entered, list), 200) << "the typed folder is not shown";
     Click(panel.left + 160, panel.top + 224);
     ClearField();
     TypeText("InFolder\n");
