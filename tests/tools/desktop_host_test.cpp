@@ -4092,7 +4092,16 @@ TEST_P(DesktopHost, TheMotorSystemPanelRunsAStepAndTheStatusPanelOpens)
     // "Path" (8, 114), the path field (68, 112) 60 x 20, then "Add" (130, 172).
     Click(left + 8 + 6, top + 114 + 8);
     Click(left + 68 + 30, top + 112 + 10);
+    // The field's left half: the pointer rests on its right half.
+    const Box field{left + 68, top + 112, left + 68 + 27, top + 112 + 19};
+    const WindowPicture empty = Shot();
     Type("beforerun");
+    // The host takes a turn's clicks before its keys: "Add" waits for the
+    // typed path to show.
+    const WindowPicture typed = WaitForSettled("path-typed", [&](const WindowPicture& q) {
+        return CountDiff(empty, q, field) > 40;
+    }, &field);
+    EXPECT_GT(CountDiff(empty, typed, field), 40) << "the typed path does not show";
     Click(left + 130 + 29, top + 172 + 10);
     Park();
     const Box row{left + 134, top + 56, left + 132 + 114, top + 54 + 16 - 1};
