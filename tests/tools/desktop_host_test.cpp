@@ -1263,7 +1263,9 @@ Box OpenMainSubmenu(DesktopHost& t, const WindowPicture& before, int itemY, cons
     t.MoveTo(menu.left + 40, menu.top + itemY);
     Box sub;
     t.WaitForPicture(step, [&](const WindowPicture& q) {
-        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+        // The parked pointer's place is left out: the pointer leaves it
+        // before the submenu is drawn.
+        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}, Box{1256, 590, 1279, 632}});
         return !sub.empty() && sub.height() > minHeight;
     });
     return sub;
@@ -1608,8 +1610,11 @@ TEST_P(DesktopHost, TheShippedReportWithoutAViewerSaysWhereItIsKeptAndLeavesNoTe
     Park();
     Box question;
     WaitForPicture("save-question", [&](const WindowPicture& q) {
-        // The bar along the bottom (its Start button) is left out too.
-        question = DiffBox(p, q, {Terminal(q), menu, Box{0, q.height - 40, q.width - 1, q.height - 1}});
+        // The bar along the bottom (its Start button) is left out too, and
+        // the parked pointer: a slow host shows the question before the
+        // pointer is drawn there again.
+        question = DiffBox(p, q, {Terminal(q), menu, Box{0, q.height - 40, q.width - 1, q.height - 1},
+                                  Box{1256, 590, 1279, 632}});
         return !question.empty() && question.height() > 60 && question.width() > 200;
     });
     ASSERT_FALSE(question.empty()) << "no question";
@@ -3909,6 +3914,7 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
     const std::filesystem::path into = std::filesystem::path(folder_.path()) / "saved";
     std::filesystem::create_directories(into / "typed");
     // Once the project has a file, "Save project: <file>" comes first.
+    WindowPicture opened;
     auto openBrowser = [&](const std::string& step, int below) {
         const WindowPicture before = WaitForSettledDesktop(step + "-before");
         const Box menu = OpenMainMenu(before, step + "-menu");
@@ -3916,7 +3922,7 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
         Click(menu.left + kMenuItemX, menu.top + kMenuLoadProjectY + below);
         Park();
         Box panel;
-        WaitForPicture(step, [&](const WindowPicture& p) {
+        opened = WaitForPicture(step, [&](const WindowPicture& p) {
             panel = DiffBox(before, p, Box{1256, 590, 1279, 632});
             return std::abs(panel.width() - 422) <= 8 && std::abs(panel.height() - 284) <= 8;
         });
@@ -3947,6 +3953,14 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
     Click(panel.left + 230, panel.top + 38);
     ClearField();
     TypeText((into / "typed").string() + "\n");
+    // The host takes the queued clicks of a turn before its keys: the name
+    // field is clicked only once the folder's list shows, which holds none
+    // of the working folder's entries.
+    const Box list{panel.left + 130, panel.top + 55, panel.right - 12, panel.top + 185};
+    const WindowPicture entered = WaitForPicture("folder-entered", [&](const WindowPicture& q) {
+        return CountDiff(opened, q, list) > 200;
+    });
+    EXPECT_GT(CountDiff(opened, entered, list), 200) << "the typed folder is not shown";
     Click(panel.left + 160, panel.top + 224);
     ClearField();
     TypeText("InFolder\n");
@@ -4079,7 +4093,16 @@ TEST_P(DesktopHost, TheMotorSystemPanelRunsAStepAndTheStatusPanelOpens)
     // "Path" (8, 114), the path field (68, 112) 60 x 20, then "Add" (130, 172).
     Click(left + 8 + 6, top + 114 + 8);
     Click(left + 68 + 30, top + 112 + 10);
+    // The field's left half: the pointer rests on its right half.
+    const Box field{left + 68, top + 112, left + 68 + 27, top + 112 + 19};
+    const WindowPicture empty = Shot();
     Type("beforerun");
+    // The host takes a turn's clicks before its keys: "Add" waits for the
+    // typed path to show.
+    const WindowPicture typed = WaitForSettled("path-typed", [&](const WindowPicture& q) {
+        return CountDiff(empty, q, field) > 40;
+    }, &field);
+    EXPECT_GT(CountDiff(empty, typed, field), 40) << "the typed path does not show";
     Click(left + 130 + 29, top + 172 + 10);
     Park();
     const Box row{left + 134, top + 56, left + 132 + 114, top + 54 + 16 - 1};
