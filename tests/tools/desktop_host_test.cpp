@@ -3912,7 +3912,8 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
     StartOnSample();
     Park();
     const std::filesystem::path into = std::filesystem::path(folder_.path()) / "saved";
-    std::filesystem::create_directories(into / "typed");
+    // The typed folder's own entry tells its list from any other folder's.
+    std::filesystem::create_directories(into / "typed" / "TheTypedFolderIsListed");
     // Once the project has a file, "Save project: <file>" comes first.
     WindowPicture opened;
     auto openBrowser = [&](const std::string& step, int below) {
@@ -3954,13 +3955,13 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
     ClearField();
     TypeText((into / "typed").string() + "\n");
     // The host takes the queued clicks of a turn before its keys: the name
-    // field is clicked only once the folder's list shows, which holds none
-    // of the working folder's entries.
-    const Box list{panel.left + 130, panel.top + 55, panel.right - 12, panel.top + 185};
+    // field is clicked only once the folder's list shows, with its entry
+    // where the working folder's list had its own (or none).
+    const Box list{panel.left + 8, panel.top + 50, panel.right - 12, panel.top + 185};
     const WindowPicture entered = WaitForPicture("folder-entered", [&](const WindowPicture& q) {
-        return CountDiff(opened, q, list) > 200;
+        return CountDiff(opened, q, list) > 100;
     });
-    EXPECT_GT(CountDiff(opened, entered, list), 200) << "the typed folder is not shown";
+    EXPECT_GT(CountDiff(opened, entered, list), 100) << "the typed folder is not shown";
     Click(panel.left + 160, panel.top + 224);
     ClearField();
     TypeText("InFolder\n");
