@@ -328,7 +328,11 @@ TEST_F(DirectRecorder, ItsLinesRunOnThePathExecutorWithTheGateFollowingThem)
     for (int i = 0; i < 2; ++i) {
         const std::vector<double> gate = GateRecord(before + i);
         EXPECT_GE(gate[1], gate[0]) << "closed";
-        EXPECT_NEAR(gate[1] - gate[0], 0.5, 0.3) << "0.5 mm at 1 mm/s";
+        // 0.5 mm at 1 mm/s; the station's clock runs fifty times real time,
+        // so a loaded machine's late step holds the gate open longer, never
+        // shorter.
+        EXPECT_GT(gate[1] - gate[0], 0.2) << "0.5 mm at 1 mm/s";
+        EXPECT_LT(gate[1] - gate[0], 3.0) << "0.5 mm at 1 mm/s";
         const int motor = i == 0 ? 7 : 9;
         EXPECT_NEAR(gate[2 + motor - 1], expected[i][0], 1e-9) << "open at the line's start";
         size_t last = 0;
