@@ -3187,10 +3187,12 @@ TEST_P(DesktopHost, LoadPhotoFromTheSceneMenuShowsThePhoto)
     ASSERT_FALSE(sub.empty()) << "no Photo submenu; stderr:\n" << host_.err();
     Click(sub.right - 40, fourth);
     Park();
+    // The scene panel's box is left out of the comparison, so the part of
+    // the browser over it is too: its width tells it.
     Box browser;
     WaitForPicture("browser", [&](const WindowPicture& q) {
         browser = DiffBox(still, q, {Terminal(q), Box{panel.left, panel.top, panel.right, panel.bottom}, Box{1256, 590, 1279, 632}});
-        return std::abs(browser.width() - 422) <= 8 && std::abs(browser.height() - 284) <= 8;
+        return std::abs(browser.width() - 422) <= 8 && browser.height() > 100;
     });
     ASSERT_NEAR(browser.width(), 422, 8) << "no load dialog";
     Click(browser.left + 160, browser.top + 224);
