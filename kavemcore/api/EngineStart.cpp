@@ -38,6 +38,7 @@
 #include "glue_vc/Print.h"
 #include "mainlib/ScreenOutput.h"
 #include "objects/OutlineTests.h"
+#include "scan/HolderControl.h"
 #include "scan/HolderHeight.h"
 #include "scan/RecognitionRuns.h"
 #include "scan/recognition/QuellarBinding.h"
@@ -437,6 +438,8 @@ void EndEngineWork()
         return;
     // Recognition runs end at their next check once asked.
     StopRecognitionRuns(0);
+    // The holder control waits on a wake of its own, not the threads' stop.
+    StopHolderControl();
     // Before the loop stops: the worker's last job still runs its main
     // thread steps.
     StopManualToolsWorker();

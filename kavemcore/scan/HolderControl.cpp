@@ -42,7 +42,13 @@ using CONTROL_LOCK = std::lock_guard<std::recursive_mutex>;
 
 HOLDER_CONTROL* gRunningControl = nullptr;  // under HolderControlLock
 // Wakes a waiting control thread once its controller is told to stop.
-std::condition_variable_any gControlWake;
+// Never destroyed: a thread given up on at the engine's end may still
+// wait on it while the library unloads.
+std::condition_variable_any& ControlWake()
+{
+    static auto* wake = new std::condition_variable_any;
+    return *wake;
+}
 
 double ControlNow()
 {
@@ -119,7 +125,7 @@ int HolderControlThread(void* argument)
         std::unique_lock<std::recursive_mutex> lock(HolderControlLock());
         if (control->flags & HOLDER_CONTROL_STOP)
             break;
-        gControlWake.wait_for(lock, std::chrono::milliseconds(EngineClockMs(wait * 1e-3)),
+        ControlWake().wait_for(lock, std::chrono::milliseconds(EngineClockMs(wait * 1e-3)),
                        [control] { return (control->flags & HOLDER_CONTROL_STOP) != 0; });
         if (control->flags & HOLDER_CONTROL_STOP)
             break;
@@ -373,15 +379,22 @@ void StartHolderControlAfterMoves(void*)
         PostCallEx(&StartControlWithDefaults, nullptr, nullptr, 0);
 }
 
+bool StopHolderControl()
+{
+    CONTROL_LOCK lock(HolderControlLock());
+    if (!gRunningControl)
+        return false;
+    gRunningControl->flags |= HOLDER_CONTROL_STOP;
+    gRunningControl = nullptr;
+    ControlWake().notify_all();
+    return true;
+}
+
 void ToggleHolderControl()
 {
     CONTROL_LOCK lock(HolderControlLock());
-    if (gRunningControl) {
-        gRunningControl->flags |= HOLDER_CONTROL_STOP;
-        gRunningControl = nullptr;
-        gControlWake.notify_all();
+    if (StopHolderControl())
         return;
-    }
     char name[] = "NorvetPolishHardwareControl", key[] = "/interval", value[] = "30";
     char* argv[] = {name, key, value};
     NorvetPolishHardwareControl(3, argv);

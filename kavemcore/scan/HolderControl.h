@@ -59,6 +59,9 @@ KAVEM_API void StartHolderControlAfterMoves(void* argument);
 // "Continious Holder Control": stops the running control, else starts
 // one with "/interval 30".
 KAVEM_API void ToggleHolderControl();
+// Tells the running control to stop (its thread ends at its next wake);
+// false when none runs.
+KAVEM_API bool StopHolderControl();
 // "Block Continious Holder Control on 30 minutes" (1800 s): the next
 // scheduled check after the seconds; the series and the extreme check
 // dropped.

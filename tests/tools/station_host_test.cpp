@@ -60,9 +60,23 @@ std::string TypeUntil(const fs::path& folder, const std::string& lines, const st
            ReadAll(output).find(until) == std::string::npos)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ::close(typed[1]);  // the console's end: the host exits
+    // Within a minute, its threads ended: a host still running is stopped
+    // and the test fails.
     int status = 0;
-    ::waitpid(pid, &status, 0);
-    return ReadAll(output);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (ended == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ADD_FAILURE() << "the host did not exit at the console's end";
+    } else {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the host ended with status " << status;
+    }
+    const std::string printed = ReadAll(output);
+    EXPECT_EQ(printed.find("did not end its task"), std::string::npos) << printed;
+    return printed;
 }
 
 class StationHost : public ::testing::Test {

@@ -9,12 +9,17 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/ScreenLock.h"
 #include "glue_vc/Print.h"
+#include "C/Thread/Thread.h"
+#include "scan/HolderControl.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 namespace {
@@ -92,6 +97,31 @@ TEST_F(ShutdownTest, TheManualToolsWorkerIsStoppedWhileItsComputationRuns)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(ShutDownWhileAComputationRuns(), ::testing::ExitedWithCode(0), "");
+}
+
+// The child: the holder control runs when the engine's work ends. Its
+// thread waits on a wake of its own, so the end stops it: no thread
+// outlives the engine into the library's unload.
+void EndEngineWorkWhileTheHolderControlRuns(const std::string& folder)
+{
+    RegisterRunOnMainThreadHandler();
+    std::filesystem::current_path(folder);  // the control's log goes there
+    std::string source = folder + "/none.mmd";
+    char name[] = "NorvetPolishHardwareControl", nolight[] = "/nolight", key[] = "/source";
+    char* argv[] = {name, nolight, key, source.data()};
+    NorvetPolishHardwareControl(4, argv);
+    CHILD_CHECK(IsHolderControlRunning());
+    EndEngineWork();
+    CHILD_CHECK(!IsHolderControlRunning());
+    CHILD_CHECK(StopEngineThreadsWithin(0) == 0);
+    std::exit(0);
+}
+
+TEST_F(ShutdownTest, TheHolderControlEndsWithTheEngine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    vt_test::TempFolder folder;
+    EXPECT_EXIT(EndEngineWorkWhileTheHolderControlRuns(folder.path()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
