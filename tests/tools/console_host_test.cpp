@@ -214,18 +214,26 @@ TEST_F(ConsoleHost, RunOnTheShippedPlanningSampleAsLoadedPlansANumberedSolution)
     EXPECT_EQ(best.substr(best.find_first_not_of(" \t"), 2), "1)") << best;
 }
 
+// The shipped station's devices loaded, project loaded as typed and
+// planned with "Draw lines" after the plan: one result, nothing missing,
+// lines collected.
+void ExpectThePlanDrawsLines(const fs::path& folder, const std::string& project)
+{
+    const std::string drivers = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
+    const HostRun run = RunHost(folder, "LoadDevice -f " + drivers + "\nload " + project +
+                                            "\nMPAddCommand \"MPPressButton drawLine\"\n"
+                                            "MPPressButton processRun\n");
+    EXPECT_EQ(Count(run.out, "Marking results: 1. "), 1u) << run.out;
+    EXPECT_EQ(Count(run.out, "System could not find"), 0u) << run.out;
+    EXPECT_GT(BurnedLength(run.out), 0) << run.out;
+}
+
 // The shipped station's chosen draw-line template survives the start-up:
 // after the plan, "Draw lines" finds template, model and marking and
 // collects the template's lines of the plan (a length above 0).
 TEST_F(ConsoleHost, DrawLinesAfterThePlanCollectsTheShippedTemplatesLines)
 {
-    const std::string drivers = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
-    const HostRun run = RunHost(root_ / "work", "LoadDevice -f " + drivers +
-                                                    "\nload stone.mmd\nMPAddCommand \"MPPressButton drawLine\"\n"
-                                                    "MPPressButton processRun\n");
-    EXPECT_EQ(Count(run.out, "Marking results: 1. "), 1u) << run.out;
-    EXPECT_EQ(Count(run.out, "System could not find"), 0u) << run.out;
-    EXPECT_GT(BurnedLength(run.out), 0) << run.out;
+    ExpectThePlanDrawsLines(root_ / "work", "stone.mmd");
 }
 
 // The scanned sample as it ships: its panel plans the scanned stone, and
@@ -233,13 +241,7 @@ TEST_F(ConsoleHost, DrawLinesAfterThePlanCollectsTheShippedTemplatesLines)
 // model, the scan's "Complex", and collects the plan's lines on it.
 TEST_F(ConsoleHost, TheScannedSamplePlansItsComplexModelAndDrawsTheLinesOnIt)
 {
-    const std::string drivers = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
-    const HostRun run = RunHost(root_ / "work", "LoadDevice -f " + drivers + "\nload " + kScannedSample +
-                                                    "\nMPAddCommand \"MPPressButton drawLine\"\n"
-                                                    "MPPressButton processRun\n");
-    EXPECT_EQ(Count(run.out, "Marking results: 1. "), 1u) << run.out;
-    EXPECT_EQ(Count(run.out, "System could not find"), 0u) << run.out;
-    EXPECT_GT(BurnedLength(run.out), 0) << run.out;
+    ExpectThePlanDrawsLines(root_ / "work", kScannedSample);
 }
 
 // The scanned sample loaded and saved by the engine host gives back its
