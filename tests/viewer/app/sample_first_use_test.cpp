@@ -426,8 +426,11 @@ protected:
         // The live render of a scene with the rendering panel is the panel's.
         if (view->IsHdrPanelShown())
             return PanelPicture(view->GetHdrPanel()->GetWnd());
+        // Two equal frames in a row; a loaded machine may take seconds
+        // before the scene is ready to draw at all.
         wxImage last;
-        for (int i = 0; i < 40; ++i) {
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < bound) {
             RunUntil([] { return false; }, 30);
             wxImage now;
             if (view->GetImage()) {
