@@ -481,6 +481,42 @@ TEST_F(SceneColumnsTest, EngineEventsAddRemoveAndRefreshTheObjects)
     EXPECT_EQ(0, panel->overlayView()->childCount());
 }
 
+// A first strip makes the content fit upright: the vertical bar goes and
+// the horizontal one widens over the corner. The screen then shows the
+// strips as a whole repaint of the window does.
+TEST_F(SceneColumnsTest, AStripThatTakesTheVerticalBarAwayRedrawsTheHorizontalBar)
+{
+    RepaintDesktop();
+    panel->show(1);
+    RunUntilIdle();
+    PaintDesktopDamage();
+    SCROLL_VIEW* strips = panel->overlayView();
+    ASSERT_TRUE(strips->hasHorizontalBar() && strips->hasVerticalBar());
+    StripObject a(20);
+    RaiseEvent(EVENT_OBJECT_CREATED, &a);
+    PaintDesktopDamage();
+    ASSERT_TRUE(strips->hasHorizontalBar());
+    ASSERT_FALSE(strips->hasVerticalBar());
+    const DesktopWindow* w = panel->getWindow();
+    // The viewport and the bar under it, on the screen.
+    const Gr_box area{w->left + strips->box.left, w->top + strips->box.top, w->left + strips->box.right,
+                      w->top + strips->box.bottom + SCROLL_BAR_WIDTH};
+    const auto shown = [&] {
+        std::vector<unsigned char> p;
+        for (int y = area.top; y <= area.bottom; ++y)
+            for (int x = area.left; x <= area.right; ++x)
+                p.push_back(Pixel(x, y));
+        return p;
+    };
+    const std::vector<unsigned char> drawn = shown();
+    panel->getWindow()->redraw();
+    const std::vector<unsigned char> whole = shown();
+    int differ = 0;
+    for (size_t i = 0; i < drawn.size(); ++i)
+        differ += drawn[i] != whole[i];
+    EXPECT_EQ(0, differ);
+}
+
 TEST_F(SceneColumnsTest, TheOwnerCallbackServesTheSceneObjects)
 {
     StripObject a(20);
