@@ -497,24 +497,9 @@ TEST_F(SceneColumnsTest, AStripThatTakesTheVerticalBarAwayRedrawsTheHorizontalBa
     PaintDesktopDamage();
     ASSERT_TRUE(strips->hasHorizontalBar());
     ASSERT_FALSE(strips->hasVerticalBar());
-    const DesktopWindow* w = panel->getWindow();
-    // The viewport and the bar under it, on the screen.
-    const Gr_box area{w->left + strips->box.left, w->top + strips->box.top, w->left + strips->box.right,
-                      w->top + strips->box.bottom + SCROLL_BAR_WIDTH};
-    const auto shown = [&] {
-        std::vector<unsigned char> p;
-        for (int y = area.top; y <= area.bottom; ++y)
-            for (int x = area.left; x <= area.right; ++x)
-                p.push_back(Pixel(x, y));
-        return p;
-    };
-    const std::vector<unsigned char> drawn = shown();
-    panel->getWindow()->redraw();
-    const std::vector<unsigned char> whole = shown();
-    int differ = 0;
-    for (size_t i = 0; i < drawn.size(); ++i)
-        differ += drawn[i] != whole[i];
-    EXPECT_EQ(0, differ);
+    // The viewport and the bar under it.
+    const Gr_box area{strips->box.left, strips->box.top, strips->box.right, strips->box.bottom + SCROLL_BAR_WIDTH};
+    EXPECT_EQ(0, StalePixels(panel->getWindow(), area));
 }
 
 TEST_F(SceneColumnsTest, TheOwnerCallbackServesTheSceneObjects)
