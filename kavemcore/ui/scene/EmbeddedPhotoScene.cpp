@@ -81,7 +81,8 @@ public:
 class EMBEDDED_PHOTO_SCENE::Strips : public SCENE_STRIP_HOST {
 public:
     Strips(SCROLL_VIEW* view, OBJECT* panel) : view(view), panel(panel) {}
-    void redraw() override { view->redraw(); }
+    // With the bars: a new content size may have shown, hidden or resized them.
+    void redraw() override { view->redrawAll(); }
     void setContentSize(int width, int height) override
     {
         view->setContentSize(width, height);

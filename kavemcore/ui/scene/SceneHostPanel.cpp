@@ -756,7 +756,8 @@ void SCENE_PANEL_STRIP_HOST::unlink()
 
 void SCENE_PANEL_STRIP_HOST::redraw()
 {
-    panel->overlayView()->redraw();
+    // A new content size may have shown, hidden or widened the bars.
+    panel->overlayView()->redrawAll();
 }
 
 void SCENE_PANEL_STRIP_HOST::setContentSize(int width, int height)

@@ -161,6 +161,27 @@ protected:
         return true;
     }
 
+    // The pixels of a box of the window (relative to it) that a whole
+    // repaint of the window changes on the screen: what a partial redraw
+    // left stale.
+    static int StalePixels(DesktopWindow* window, const Gr_box& box)
+    {
+        const auto shown = [&] {
+            std::vector<unsigned char> p;
+            for (int y = box.top; y <= box.bottom; ++y)
+                for (int x = box.left; x <= box.right; ++x)
+                    p.push_back(Pixel(window->left + x, window->top + y));
+            return p;
+        };
+        const std::vector<unsigned char> drawn = shown();
+        window->redraw();
+        const std::vector<unsigned char> whole = shown();
+        int differ = 0;
+        for (size_t i = 0; i < drawn.size(); ++i)
+            differ += drawn[i] != whole[i];
+        return differ;
+    }
+
     std::vector<DesktopWindow*> made_;
     std::vector<DesktopWindow*> others_;
     std::vector<PANEL*> otherPanels_;

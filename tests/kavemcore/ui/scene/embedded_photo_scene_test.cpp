@@ -151,6 +151,23 @@ protected:
         panel->view->addLayer(l);
         return l;
     }
+    // The scene's strips in a 150 x 90 view of a panel of their own
+    // (ColourStrip for the Coloured objects), the panel shown.
+    SCROLL_VIEW* stripView(PANEL*& holder)
+    {
+        static bool registered = false;
+        if (!registered)
+            RegisterSceneObjectFactory([]() -> SCENE_OBJECT* { return new ColourStrip; }, 0x7E60,
+                                       [](const OBJECT* o) { return o && o->getType() == kColouredType ? 1 : 0; });
+        registered = true;
+        holder = new PANEL(nullptr, 420, 30, 200, 120, "Strips");
+        auto* strips = new SCROLL_VIEW(holder->getWindow(), 5, 24, 150, 90);
+        strips->setContentSize(150, 90);
+        strips->attach();
+        panel->embedded->setStripView(strips, holder);
+        holder->show(1);
+        return strips;
+    }
     PhotoFrameSettings saved_;
     PhotoTestPanel* panel = nullptr;
 };
@@ -274,17 +291,8 @@ TEST_F(EmbeddedPhotoSceneTest, AColourDroppedOnTheViewBecomesTheScenesColour)
 
 TEST_F(EmbeddedPhotoSceneTest, RemovingTheMiddleStripRedrawsTheThirdWhereTheSecondWas)
 {
-    static bool registered = false;
-    if (!registered)
-        RegisterSceneObjectFactory([]() -> SCENE_OBJECT* { return new ColourStrip; }, 0x7E60,
-                                   [](const OBJECT* o) { return o && o->getType() == kColouredType ? 1 : 0; });
-    registered = true;
-    auto* holder = new PANEL(nullptr, 420, 30, 200, 120, "Strips");
-    auto* strips = new SCROLL_VIEW(holder->getWindow(), 5, 24, 150, 90);
-    strips->setContentSize(150, 90);
-    strips->attach();
-    panel->embedded->setStripView(strips, holder);
-    holder->show(1);
+    PANEL* holder = nullptr;
+    SCROLL_VIEW* strips = stripView(holder);
     Coloured a(40), b(80), c(120);
     for (Coloured* o : {&a, &b, &c})
         ASSERT_NE(nullptr, panel->scene()->addObject(o));
@@ -306,6 +314,34 @@ TEST_F(EmbeddedPhotoSceneTest, RemovingTheMiddleStripRedrawsTheThirdWhereTheSeco
     EXPECT_NE(120, at(2));
     EXPECT_NE(80, at(2));
     EXPECT_EQ(44, panel->scene()->columnHeight());
+    for (SCENE_OBJECT* o : std::vector<SCENE_OBJECT*>(panel->scene()->objects))
+        panel->scene()->removeObject(o->shown);
+    panel->embedded->setStripView(nullptr, nullptr);
+    PANEL::destroy(holder);
+}
+
+// A strip that goes makes the content shorter: the vertical bar's thumb
+// grows at once, the screen showing the view as a whole repaint of its
+// window does.
+TEST_F(EmbeddedPhotoSceneTest, AStripThatGoesResizesTheBarsThumbOnTheScreen)
+{
+    PANEL* holder = nullptr;
+    SCROLL_VIEW* strips = stripView(holder);
+    Coloured a(40), b(80), c(120), d(160), e(200), f(220);
+    for (Coloured* o : {&a, &b, &c, &d, &e, &f})
+        ASSERT_NE(nullptr, panel->scene()->addObject(o));
+    panel->scene()->updateLayout();
+    RepaintDesktop();
+    RunUntilIdle();
+    PaintDesktopDamage();
+    ASSERT_TRUE(strips->hasVerticalBar());
+    const int thumb = strips->verticalBar->thumbEnd - strips->verticalBar->thumbStart;
+
+    RaiseEvent(EVENT_OBJECT_DELETED, &b);
+    PaintDesktopDamage();
+    ASSERT_TRUE(strips->hasVerticalBar()) << "five strips of 22 are higher than 90";
+    EXPECT_GT(strips->verticalBar->thumbEnd - strips->verticalBar->thumbStart, thumb);
+    EXPECT_EQ(0, StalePixels(holder->getWindow(), Gr_box{5, 24, 5 + 150 - 1, 24 + 90 - 1}));
     for (SCENE_OBJECT* o : std::vector<SCENE_OBJECT*>(panel->scene()->objects))
         panel->scene()->removeObject(o->shown);
     panel->embedded->setStripView(nullptr, nullptr);

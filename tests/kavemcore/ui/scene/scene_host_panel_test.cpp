@@ -481,6 +481,27 @@ TEST_F(SceneColumnsTest, EngineEventsAddRemoveAndRefreshTheObjects)
     EXPECT_EQ(0, panel->overlayView()->childCount());
 }
 
+// A first strip makes the content fit upright: the vertical bar goes and
+// the horizontal one widens over the corner. The screen then shows the
+// strips as a whole repaint of the window does.
+TEST_F(SceneColumnsTest, AStripThatTakesTheVerticalBarAwayRedrawsTheHorizontalBar)
+{
+    RepaintDesktop();
+    panel->show(1);
+    RunUntilIdle();
+    PaintDesktopDamage();
+    SCROLL_VIEW* strips = panel->overlayView();
+    ASSERT_TRUE(strips->hasHorizontalBar() && strips->hasVerticalBar());
+    StripObject a(20);
+    RaiseEvent(EVENT_OBJECT_CREATED, &a);
+    PaintDesktopDamage();
+    ASSERT_TRUE(strips->hasHorizontalBar());
+    ASSERT_FALSE(strips->hasVerticalBar());
+    // The viewport and the bar under it.
+    const Gr_box area{strips->box.left, strips->box.top, strips->box.right, strips->box.bottom + SCROLL_BAR_WIDTH};
+    EXPECT_EQ(0, StalePixels(panel->getWindow(), area));
+}
+
 TEST_F(SceneColumnsTest, TheOwnerCallbackServesTheSceneObjects)
 {
     StripObject a(20);
