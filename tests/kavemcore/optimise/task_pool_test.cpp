@@ -75,6 +75,49 @@ public:
     std::set<std::thread::id> threads;
 };
 
+// A task whose ITask part is its second base, at an offset inside the
+// object, with its steps in a derived class: the pool reaches them through
+// the entries that move the object pointer.
+class Ledger {
+public:
+    virtual ~Ledger() = default;
+    virtual void note() { ++notes; }
+    std::atomic<int> notes{0};
+};
+
+class OffsetTask : public Ledger, public ITask {
+public:
+    explicit OffsetTask(int items) : left(items) {}
+    int AddRef() override { return 1; }
+    int Release() override { return 1; }
+    int Query(const GUID&, void**) override { return -1; }
+    int Query2(const GUID&, void**) override { return -1; }
+    bool HasCalculation() override { return left.load() > 0; }
+    bool Calculate() override
+    {
+        if (left.fetch_sub(1) <= 0) {
+            ++left;
+            return false;
+        }
+        note();
+        return true;
+    }
+
+    std::atomic<int> left;
+};
+
+class CountedOffsetTask final : public OffsetTask {
+public:
+    using OffsetTask::OffsetTask;
+    bool HasCalculation() override
+    {
+        ++asks;
+        return OffsetTask::HasCalculation();
+    }
+
+    std::atomic<int> asks{0};
+};
+
 struct PoolRelease {
     void operator()(ITaskPool* p) const { p->Release(); }
 };
@@ -108,6 +151,21 @@ TEST(TaskPool, EveryItemIsProcessedExactlyOnceOnUpToTenWorkers)
     EXPECT_FALSE(task.HasCalculation());
     EXPECT_GE(task.threads.size(), 1u);
     EXPECT_LE(task.threads.size(), 11u);  // ten workers and the caller at most
+}
+
+TEST(TaskPool, ATaskBehindAnotherBaseRunsToItsEnd)
+{
+    for (const int n : {1, 4}) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<ITaskPool, PoolRelease> pool(MakeTaskPool(n));
+        CountedOffsetTask task(5000);
+        ITask* const asTask = &task;
+        ASSERT_NE(static_cast<void*>(asTask), static_cast<void*>(&task));
+        pool->CalculateTask(asTask, nullptr);
+        EXPECT_EQ(task.left.load(), 0);
+        EXPECT_EQ(task.notes.load(), 5000);
+        EXPECT_GE(task.asks.load(), 5000);
+    }
 }
 
 TEST(TaskPool, APoolOfNThreadsStepsOnAtMostN)
