@@ -15,14 +15,20 @@
 
 namespace {
 
-// Hands out `items` work items, one per Calculate.
-class CountingTask final : public ITask {
+// The adapter protocol of a task on the test's stack: no counting, no
+// interfaces.
+class StackTask : public ITask {
 public:
-    explicit CountingTask(int items, std::chrono::microseconds work = {}) : left(items), work_(work) {}
     int AddRef() override { return 1; }
     int Release() override { return 1; }
     int Query(const GUID&, void**) override { return -1; }
     int Query2(const GUID&, void**) override { return -1; }
+};
+
+// Hands out `items` work items, one per Calculate.
+class CountingTask final : public StackTask {
+public:
+    explicit CountingTask(int items, std::chrono::microseconds work = {}) : left(items), work_(work) {}
     bool HasCalculation() override { return left.load() > 0; }
     bool Calculate() override
     {
@@ -47,13 +53,9 @@ private:
 
 // Hands out numbered items; each Calculate takes the next one and marks
 // it, spinning a little so that the pool adds workers meanwhile.
-class ItemTask final : public ITask {
+class ItemTask final : public StackTask {
 public:
     explicit ItemTask(int items) : hits(items) {}
-    int AddRef() override { return 1; }
-    int Release() override { return 1; }
-    int Query(const GUID&, void**) override { return -1; }
-    int Query2(const GUID&, void**) override { return -1; }
     bool HasCalculation() override { return next.load() < static_cast<int>(hits.size()); }
     bool Calculate() override
     {
@@ -85,13 +87,9 @@ public:
     std::atomic<int> notes{0};
 };
 
-class OffsetTask : public Ledger, public ITask {
+class OffsetTask : public Ledger, public StackTask {
 public:
     explicit OffsetTask(int items) : left(items) {}
-    int AddRef() override { return 1; }
-    int Release() override { return 1; }
-    int Query(const GUID&, void**) override { return -1; }
-    int Query2(const GUID&, void**) override { return -1; }
     bool HasCalculation() override { return left.load() > 0; }
     bool Calculate() override
     {
@@ -196,13 +194,9 @@ TEST(TaskPool, AStopByteSetDuringTheRunStartsNoFurtherSlice)
     std::unique_ptr<ITaskPool, PoolRelease> pool(MakeTaskPool(4));
     unsigned char stop = 0;
     // The caller's plain byte, set by one of the steps as an optimiser would.
-    class StoppingTask final : public ITask {
+    class StoppingTask final : public StackTask {
     public:
         explicit StoppingTask(unsigned char& stop) : stop_(stop) {}
-        int AddRef() override { return 1; }
-        int Release() override { return 1; }
-        int Query(const GUID&, void**) override { return -1; }
-        int Query2(const GUID&, void**) override { return -1; }
         bool HasCalculation() override { return done.load() < 100000; }
         bool Calculate() override
         {
