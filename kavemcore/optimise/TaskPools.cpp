@@ -36,7 +36,22 @@ public:
         // The task itself in the loop, not reloaded through this object on
         // every call.
         ITask* const task = &task_;
+#if defined(__GNUC__) && !defined(__clang__)
+        // The task's two operations looked up once a slice instead of once a
+        // call: the object's table lies beside the fields its steps change,
+        // which other threads take away between steps. The object keeps its
+        // type while the slice runs.
+        using Operation = bool (*)(ITask*);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+        const auto calculate = reinterpret_cast<Operation>(task->*(&ITask::Calculate));
+        const auto hasCalculation = reinterpret_cast<Operation>(task->*(&ITask::HasCalculation));
+#pragma GCC diagnostic pop
+        const int steps =
+            StepSlice([task, calculate] { return calculate(task); }, [task, hasCalculation] { return hasCalculation(task); });
+#else
         const int steps = StepSlice([task] { return task->Calculate(); }, [task] { return task->HasCalculation(); });
+#endif
         readStop();
         return steps;
     }

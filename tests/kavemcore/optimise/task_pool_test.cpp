@@ -15,14 +15,20 @@
 
 namespace {
 
-// Hands out `items` work items, one per Calculate.
-class CountingTask final : public ITask {
+// The adapter protocol of a task on the test's stack: no counting, no
+// interfaces.
+class StackTask : public ITask {
 public:
-    explicit CountingTask(int items, std::chrono::microseconds work = {}) : left(items), work_(work) {}
     int AddRef() override { return 1; }
     int Release() override { return 1; }
     int Query(const GUID&, void**) override { return -1; }
     int Query2(const GUID&, void**) override { return -1; }
+};
+
+// Hands out `items` work items, one per Calculate.
+class CountingTask final : public StackTask {
+public:
+    explicit CountingTask(int items, std::chrono::microseconds work = {}) : left(items), work_(work) {}
     bool HasCalculation() override { return left.load() > 0; }
     bool Calculate() override
     {
@@ -47,13 +53,9 @@ private:
 
 // Hands out numbered items; each Calculate takes the next one and marks
 // it, spinning a little so that the pool adds workers meanwhile.
-class ItemTask final : public ITask {
+class ItemTask final : public StackTask {
 public:
     explicit ItemTask(int items) : hits(items) {}
-    int AddRef() override { return 1; }
-    int Release() override { return 1; }
-    int Query(const GUID&, void**) override { return -1; }
-    int Query2(const GUID&, void**) override { return -1; }
     bool HasCalculation() override { return next.load() < static_cast<int>(hits.size()); }
     bool Calculate() override
     {
@@ -73,6 +75,45 @@ public:
     std::vector<std::atomic<int>> hits;
     std::mutex mutex;
     std::set<std::thread::id> threads;
+};
+
+// A task whose ITask part is its second base, at an offset inside the
+// object, with its steps in a derived class: the pool reaches them through
+// the entries that move the object pointer.
+class Ledger {
+public:
+    virtual ~Ledger() = default;
+    virtual void note() { ++notes; }
+    std::atomic<int> notes{0};
+};
+
+class OffsetTask : public Ledger, public StackTask {
+public:
+    explicit OffsetTask(int items) : left(items) {}
+    bool HasCalculation() override { return left.load() > 0; }
+    bool Calculate() override
+    {
+        if (left.fetch_sub(1) <= 0) {
+            ++left;
+            return false;
+        }
+        note();
+        return true;
+    }
+
+    std::atomic<int> left;
+};
+
+class CountedOffsetTask final : public OffsetTask {
+public:
+    using OffsetTask::OffsetTask;
+    bool HasCalculation() override
+    {
+        ++asks;
+        return OffsetTask::HasCalculation();
+    }
+
+    std::atomic<int> asks{0};
 };
 
 struct PoolRelease {
@@ -110,6 +151,21 @@ TEST(TaskPool, EveryItemIsProcessedExactlyOnceOnUpToTenWorkers)
     EXPECT_LE(task.threads.size(), 11u);  // ten workers and the caller at most
 }
 
+TEST(TaskPool, ATaskBehindAnotherBaseRunsToItsEnd)
+{
+    for (const int n : {1, 4}) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<ITaskPool, PoolRelease> pool(MakeTaskPool(n));
+        CountedOffsetTask task(5000);
+        ITask* const asTask = &task;
+        ASSERT_NE(static_cast<void*>(asTask), static_cast<void*>(&task));
+        pool->CalculateTask(asTask, nullptr);
+        EXPECT_EQ(task.left.load(), 0);
+        EXPECT_EQ(task.notes.load(), 5000);
+        EXPECT_GE(task.asks.load(), 5000);
+    }
+}
+
 TEST(TaskPool, APoolOfNThreadsStepsOnAtMostN)
 {
     for (const int n : {1, 2, 4}) {
@@ -138,13 +194,9 @@ TEST(TaskPool, AStopByteSetDuringTheRunStartsNoFurtherSlice)
     std::unique_ptr<ITaskPool, PoolRelease> pool(MakeTaskPool(4));
     unsigned char stop = 0;
     // The caller's plain byte, set by one of the steps as an optimiser would.
-    class StoppingTask final : public ITask {
+    class StoppingTask final : public StackTask {
     public:
         explicit StoppingTask(unsigned char& stop) : stop_(stop) {}
-        int AddRef() override { return 1; }
-        int Release() override { return 1; }
-        int Query(const GUID&, void**) override { return -1; }
-        int Query2(const GUID&, void**) override { return -1; }
         bool HasCalculation() override { return done.load() < 100000; }
         bool Calculate() override
         {
