@@ -3388,12 +3388,14 @@ TEST_P(DesktopHost, EntriesThatCannotWorkShowDisabled)
         }
     }
     // A click on the plain desktop closes the menus: settled once the
-    // submenu's place shows the desktop again (a busy host takes the click
-    // late, and the menus stand still until it does).
+    // desktop is as it was before them (a busy host takes the click late,
+    // and the menus stand still until it does; it may also draw the pointer
+    // at the click's place until it takes the move back to its parked one).
     Click(1000, 100);
     Park();
+    const Box whole{0, 0, before.width - 1, before.height - 1};
     const WindowPicture closed = WaitForSettled(
-        "menus-closed", [&](const WindowPicture& p) { return DesktopReady(p) && CountDiff(before, p, inner) == 0; });
+        "menus-closed", [&](const WindowPicture& p) { return DesktopReady(p) && CountDiff(before, p, whole) == 0; });
     ASSERT_EQ(CountDiff(before, closed, inner), 0) << "the menus did not close";
     const Box main = OpenMainSubmenu(*this, closed, 10, "main-submenu");
     ASSERT_GT(main.height(), 500) << "no Main submenu";
