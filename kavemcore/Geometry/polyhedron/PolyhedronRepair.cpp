@@ -547,7 +547,7 @@ OPEN_EDGE_TABLE::OPEN_EDGE_TABLE(int vertexCount)
         reach(vertexCount - 1);
 }
 
-void OPEN_EDGE_TABLE::reach(int v)
+void OPEN_EDGE_TABLE::grow(int v)
 {
     const auto needed = static_cast<size_t>(v) + 1;
     if (first_.size() < needed) {
