@@ -501,16 +501,20 @@ class INPUT_VIEW {
 public:
     explicit INPUT_VIEW(const POLYHEDRON& in)
     {
-        mesh.nv = in.vertexCount;
-        mesh.ns = in.sideCount;
-        mesh.vertices = in.vertexCount ? in.vertices : nullptr;
-        mesh.sides = mesh.ns ? new POLY_SIDE[static_cast<size_t>(mesh.ns)]() : nullptr;
-        borrowed.assign(static_cast<size_t>(mesh.ns), 1);
-        for (int j = 0; j < mesh.ns; ++j) {
-            mesh.sides[j].plane = in.sides[j].plane;
-            if (BoundedSideLoopLength(in.sides[j].loop, mesh.nv))
-                mesh.sides[j].loop = in.sides[j].loop;
+        // The input's arrays are named only once nothing here can throw:
+        // the mesh would free them.
+        const int ns = in.sideCount;
+        borrowed.assign(static_cast<size_t>(ns), 1);
+        POLY_SIDE* sides = ns ? new POLY_SIDE[static_cast<size_t>(ns)]() : nullptr;
+        for (int j = 0; j < ns; ++j) {
+            sides[j].plane = in.sides[j].plane;
+            if (BoundedSideLoopLength(in.sides[j].loop, in.vertexCount))
+                sides[j].loop = in.sides[j].loop;
         }
+        mesh.sides = sides;
+        mesh.ns = ns;
+        mesh.nv = in.vertexCount;
+        mesh.vertices = in.vertexCount ? in.vertices : nullptr;
     }
     INPUT_VIEW(const INPUT_VIEW&) = delete;
     INPUT_VIEW& operator=(const INPUT_VIEW&) = delete;
