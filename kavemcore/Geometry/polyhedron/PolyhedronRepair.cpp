@@ -389,23 +389,31 @@ std::vector<NewSide> StitchOpenEdges(const std::vector<OPEN_EDGE>& open, FaceMes
     return sides;
 }
 
-void AppendSides(FaceMesh& mesh, const std::vector<NewSide>& added)
+// capacity, when given, is the number of sides mesh.sides has room for
+// (those past mesh.ns empty); the new sides go there when they fit, else
+// into a new array, whose size capacity then tells.
+void AppendSides(FaceMesh& mesh, const std::vector<NewSide>& added, size_t* capacity)
 {
     if (added.empty())
         return;
-    auto* sides = new POLY_SIDE[static_cast<size_t>(mesh.ns) + added.size()]();
-    std::copy(mesh.sides, mesh.sides + mesh.ns, sides);
+    const size_t needed = static_cast<size_t>(mesh.ns) + added.size();
+    POLY_SIDE* sides = mesh.sides;
+    if (!capacity || needed > *capacity) {
+        sides = new POLY_SIDE[needed]();
+        std::copy(mesh.sides, mesh.sides + mesh.ns, sides);
+        delete[] mesh.sides;
+        mesh.sides = sides;
+        if (capacity)
+            *capacity = needed;
+    }
     for (size_t i = 0; i < added.size(); ++i) {
         const std::vector<int>& loop = added[i].loop;
         auto* l = new uint16_t[loop.size() + 1];
         for (size_t k = 0; k < loop.size(); ++k)
             l[k] = static_cast<uint16_t>(loop[k]);
         l[loop.size()] = l[0];
-        sides[static_cast<size_t>(mesh.ns) + i] = {l, added[i].plane};
+        sides[mesh.ns++] = {l, added[i].plane};
     }
-    delete[] mesh.sides;
-    mesh.sides = sides;
-    mesh.ns += static_cast<int>(added.size());
 }
 
 bool InsertVertex(int x, int y, int v, FaceMesh& mesh, int side, BORROWED_LOOPS* borrowed)
@@ -462,9 +470,9 @@ bool RemoveVertex(int b, int v, int a, FaceMesh& mesh, int side, BORROWED_LOOPS*
 // Closes the loops of the table's edges (the mesh gains the new sides) and
 // cleans the mesh as body, as PairSideEdges does past the last side.
 void CloseAndClean(FaceMesh& mesh, OPEN_EDGE_TABLE& table, const double* smoothing, BORROWED_LOOPS* borrowed,
-                   BODY& body)
+                   size_t* capacity, BODY& body)
 {
-    AppendSides(mesh, StitchOpenEdges(table.takeAll(), mesh, borrowed));
+    AppendSides(mesh, StitchOpenEdges(table.takeAll(), mesh, borrowed), capacity);
 
     FaceMeshToBody(mesh, body);
     body.foldOppositeTriangles(kFoldTolerance);
@@ -496,7 +504,8 @@ bool CleanBodyToMesh(BODY& body, FaceMesh& mesh)
 // A mesh over the input polyhedron's vertices and loops, without copies
 // (a damaged loop is left out, as a copy leaves it); the loops the
 // stitching stores and the sides array are its own and freed with it. The
-// input's bones are not looked at.
+// array has room for an eighth more sides (and 64), where the hole sides
+// mostly fit. The input's bones are not looked at.
 class INPUT_VIEW {
 public:
     explicit INPUT_VIEW(const POLYHEDRON& in)
@@ -505,7 +514,8 @@ public:
         // the mesh would free them.
         const int ns = in.sideCount;
         borrowed.assign(static_cast<size_t>(ns), 1);
-        POLY_SIDE* sides = ns ? new POLY_SIDE[static_cast<size_t>(ns)]() : nullptr;
+        capacity = static_cast<size_t>(ns) + static_cast<size_t>(ns) / 8 + 64;
+        POLY_SIDE* sides = new POLY_SIDE[capacity]();
         for (int j = 0; j < ns; ++j) {
             sides[j].plane = in.sides[j].plane;
             if (BoundedSideLoopLength(in.sides[j].loop, in.vertexCount))
@@ -531,6 +541,7 @@ public:
 
     FaceMesh mesh;
     BORROWED_LOOPS borrowed;
+    size_t capacity = 0;
 };
 
 }  // namespace
@@ -630,7 +641,7 @@ bool PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side, const doubl
         return true;
     }
     BODY body;
-    CloseAndClean(mesh, table, smoothing, nullptr, body);
+    CloseAndClean(mesh, table, smoothing, nullptr, nullptr, body);
     return CleanBodyToMesh(body, mesh);
 }
 
@@ -647,7 +658,7 @@ void RepairPolyhedron(const POLYHEDRON& in, POLYHEDRON& out)
         for (int j = 0; j < view.mesh.ns; ++j)
             PairSideEdges(view.mesh, table, j);
         BODY body;
-        CloseAndClean(view.mesh, table, nullptr, &view.borrowed, body);
+        CloseAndClean(view.mesh, table, nullptr, &view.borrowed, &view.capacity, body);
         view.release();
         // The input stands when the result cannot be held in 16-bit counts.
         if (!CleanBodyToMesh(body, result)) {
