@@ -24,12 +24,17 @@ void BODY::removeTwoBoneVertices()
         ++b->vertex1->key;
     }
 
+    // Merging starts only at a vertex of two bones.
+    bool two = false;
+    for (LIST_ITEM* p = vertices.fPtr; p && !two; p = p->nextPtr)
+        two = p->key == 2;
+
     std::vector<BODY_SIDE*> noted;
     auto note = [&noted](BODY_SIDE* s) {
         if (s->listSize == 2 && std::find(noted.begin(), noted.end(), s) == noted.end())
             noted.push_back(s);
     };
-    for (LIST_ITEM* p = bones.fPtr; p; p = p->nextPtr) {
+    for (LIST_ITEM* p = two ? bones.fPtr : nullptr; p; p = p->nextPtr) {
         BODY_BONE* b = static_cast<BODY_BONE*>(p);
         if (!b->side0 || !b->side1)
             continue;
@@ -78,9 +83,19 @@ void BODY::removeTwoBoneVertices()
 void BODY::removeBridgeBones()
 {
     bones.setAllKeys(0);
+    // Each bone's references in the sides; when every bone has both of its
+    // own and none has one side on both hands, there is nothing to do.
+    size_t refs = 0;
+    bool bridge = false;
     for (LIST_ITEM* s = sides.fPtr; s; s = s->nextPtr)
-        for (LIST_ITEM* r = static_cast<BODY_SIDE*>(s)->fPtr; r; r = r->nextPtr)
-            ++RefBone(r)->key;
+        for (LIST_ITEM* r = static_cast<BODY_SIDE*>(s)->fPtr; r; r = r->nextPtr) {
+            BODY_BONE* b = RefBone(r);
+            ++b->key;
+            ++refs;
+            bridge = bridge || (b->side0 && b->side0 == b->side1);
+        }
+    if (!bridge && refs == 2 * size_t(bones.listSize))
+        return;
 
     for (LIST_ITEM* p = bones.fPtr; p;) {
         BODY_BONE* b = static_cast<BODY_BONE*>(p);

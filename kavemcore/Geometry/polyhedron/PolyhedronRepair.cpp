@@ -31,15 +31,26 @@ std::vector<int> OpenLoop(const FaceMesh& mesh, int side)
     return loop;
 }
 
-void StoreLoop(FaceMesh& mesh, int side, const std::vector<int>& loop)
+// Sides whose loops the mesh views without owning them (those of the
+// repair's input): a nonzero entry. An edit stores the side's own loop;
+// the one viewed is left as it is.
+using BORROWED_LOOPS = std::vector<char>;
+
+void StoreLoop(FaceMesh& mesh, int side, const std::vector<int>& loop, BORROWED_LOOPS* borrowed)
 {
     auto* l = new uint16_t[loop.size() + 1];
     for (size_t k = 0; k < loop.size(); ++k)
         l[k] = static_cast<uint16_t>(loop[k]);
     l[loop.size()] = loop.empty() ? 0 : l[0];
-    delete[] mesh.sides[side].loop;
+    if (borrowed && static_cast<size_t>(side) < borrowed->size() && (*borrowed)[static_cast<size_t>(side)])
+        (*borrowed)[static_cast<size_t>(side)] = 0;
+    else
+        delete[] mesh.sides[side].loop;
     mesh.sides[side].loop = l;
 }
+
+bool InsertVertex(int x, int y, int v, FaceMesh& mesh, int side, BORROWED_LOOPS* borrowed);
+bool RemoveVertex(int b, int v, int a, FaceMesh& mesh, int side, BORROWED_LOOPS* borrowed);
 
 // An edge of a hole: it runs opposite to the side that has it.
 struct HoleEdge {
@@ -56,7 +67,10 @@ struct NewSide {
 
 class Stitcher {
 public:
-    Stitcher(FaceMesh& mesh, std::vector<NewSide>& out) : mesh_(mesh), out_(out) {}
+    Stitcher(FaceMesh& mesh, std::vector<NewSide>& out, BORROWED_LOOPS* borrowed)
+        : mesh_(mesh), out_(out), borrowed_(borrowed)
+    {
+    }
 
     void run(std::deque<HoleLoop> loops)
     {
@@ -69,6 +83,9 @@ public:
 
 private:
     const DEVORU& point(int v) const { return mesh_.vertices[v]; }
+    // The loop edits of RemoveLoopVertex and InsertLoopVertex.
+    bool removeVertex(int b, int v, int a, int side) { return RemoveVertex(b, v, a, mesh_, side, borrowed_); }
+    bool insertVertex(int x, int y, int v, int side) { return InsertVertex(x, y, v, mesh_, side, borrowed_); }
     bool onPlane(int v, int side) const
     {
         const PLANE& p = mesh_.sides[side].plane;
@@ -132,7 +149,7 @@ private:
             const size_t prev = i == 0 ? loop.size() - 1 : i - 1;
             HoleEdge& a = loop[prev];
             const HoleEdge& b = loop[i];
-            if (a.side == b.side && RemoveLoopVertex(a.from, a.to, b.to, mesh_, a.side)) {
+            if (a.side == b.side && removeVertex(a.from, a.to, b.to, a.side)) {
                 a.to = b.to;
                 loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(i));
                 changed = true;
@@ -149,11 +166,11 @@ private:
         const int A = loop[0].from, B = loop[1].from, C = loop[2].from;
         const int s1 = loop[0].side, s2 = loop[1].side, s3 = loop[2].side;
         // A side with two of the edges gives up the vertex between them.
-        if (s2 == s3 && RemoveLoopVertex(B, C, A, mesh_, s2))
+        if (s2 == s3 && removeVertex(B, C, A, s2))
             return;
-        if (s3 == s1 && RemoveLoopVertex(C, A, B, mesh_, s3))
+        if (s3 == s1 && removeVertex(C, A, B, s3))
             return;
-        if (s2 == s1 && RemoveLoopVertex(A, B, C, mesh_, s1))
+        if (s2 == s1 && removeVertex(A, B, C, s1))
             return;
         // A vertex on the plane of the side across the opposite edge: a
         // T-junction, closed by putting it into that side.
@@ -165,7 +182,7 @@ private:
         });
         for (const Option& o : options) {
             if (onPlane(o.opposite, o.side)) {
-                if (InsertLoopVertex(o.to, o.from, o.opposite, mesh_, o.side))
+                if (insertVertex(o.to, o.from, o.opposite, o.side))
                     return;
                 break;
             }
@@ -191,7 +208,7 @@ private:
                 const double viaR = ((point(R) - F) | (point(R) - F)) + ((point(R) - T) | (point(R) - T));
                 useN = viaN < viaR;
             }
-            if (!InsertLoopVertex(e.to, e.from, useN ? N : R, mesh_, e.side))
+            if (!insertVertex(e.to, e.from, useN ? N : R, e.side))
                 continue;
             if (useN) {
                 loop[k].to = N;
@@ -274,7 +291,7 @@ private:
                              [](const auto& a, const auto& b) { return a.first < b.first; });
             for (const auto& [t, c] : candidates) {
                 const int V = loop[c].from;
-                if (!InsertLoopVertex(e.to, e.from, V, mesh_, e.side))
+                if (!insertVertex(e.to, e.from, V, e.side))
                     continue;
                 const size_t before = (k + n - 1) % n, after = (k + 1) % n;
                 if (c == before) {
@@ -324,10 +341,11 @@ private:
 
     FaceMesh& mesh_;
     std::vector<NewSide>& out_;
+    BORROWED_LOOPS* borrowed_;
 };
 
 // New sides for the loops of the open edges; may change existing loops.
-std::vector<NewSide> StitchOpenEdges(const std::vector<OPEN_EDGE>& open, FaceMesh& mesh)
+std::vector<NewSide> StitchOpenEdges(const std::vector<OPEN_EDGE>& open, FaceMesh& mesh, BORROWED_LOOPS* borrowed)
 {
     // Each hole edge runs opposite to the side that has it. Toggled in
     // turn, edges whose reverse is open too cancel; without such a pair
@@ -367,32 +385,38 @@ std::vector<NewSide> StitchOpenEdges(const std::vector<OPEN_EDGE>& open, FaceMes
         holes.push_back(std::move(hole));
     }
     std::vector<NewSide> sides;
-    Stitcher(mesh, sides).run(std::move(holes));
+    Stitcher(mesh, sides, borrowed).run(std::move(holes));
     return sides;
 }
 
-void AppendSides(FaceMesh& mesh, const std::vector<NewSide>& added)
+// capacity, when given, is the number of sides mesh.sides has room for
+// (those past mesh.ns empty); the new sides go there when they fit, else
+// into a new array, whose size capacity then tells.
+void AppendSides(FaceMesh& mesh, const std::vector<NewSide>& added, size_t* capacity)
 {
     if (added.empty())
         return;
-    auto* sides = new POLY_SIDE[static_cast<size_t>(mesh.ns) + added.size()]();
-    std::copy(mesh.sides, mesh.sides + mesh.ns, sides);
+    const size_t needed = static_cast<size_t>(mesh.ns) + added.size();
+    POLY_SIDE* sides = mesh.sides;
+    if (!capacity || needed > *capacity) {
+        sides = new POLY_SIDE[needed]();
+        std::copy(mesh.sides, mesh.sides + mesh.ns, sides);
+        delete[] mesh.sides;
+        mesh.sides = sides;
+        if (capacity)
+            *capacity = needed;
+    }
     for (size_t i = 0; i < added.size(); ++i) {
         const std::vector<int>& loop = added[i].loop;
         auto* l = new uint16_t[loop.size() + 1];
         for (size_t k = 0; k < loop.size(); ++k)
             l[k] = static_cast<uint16_t>(loop[k]);
         l[loop.size()] = l[0];
-        sides[static_cast<size_t>(mesh.ns) + i] = {l, added[i].plane};
+        sides[mesh.ns++] = {l, added[i].plane};
     }
-    delete[] mesh.sides;
-    mesh.sides = sides;
-    mesh.ns += static_cast<int>(added.size());
 }
 
-}  // namespace
-
-bool InsertLoopVertex(int x, int y, int v, FaceMesh& mesh, int side)
+bool InsertVertex(int x, int y, int v, FaceMesh& mesh, int side, BORROWED_LOOPS* borrowed)
 {
     if (side < 0 || side >= mesh.ns || !mesh.sides[side].loop)
         return false;
@@ -422,11 +446,11 @@ bool InsertLoopVertex(int x, int y, int v, FaceMesh& mesh, int side)
         loop.insert(loop.begin() + static_cast<std::ptrdiff_t>(at) + 1, v);
     else
         loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(drop));
-    StoreLoop(mesh, side, loop);
+    StoreLoop(mesh, side, loop, borrowed);
     return true;
 }
 
-bool RemoveLoopVertex(int b, int v, int a, FaceMesh& mesh, int side)
+bool RemoveVertex(int b, int v, int a, FaceMesh& mesh, int side, BORROWED_LOOPS* borrowed)
 {
     if (side < 0 || side >= mesh.ns || !mesh.sides[side].loop)
         return false;
@@ -436,11 +460,100 @@ bool RemoveLoopVertex(int b, int v, int a, FaceMesh& mesh, int side)
         if (l[i] == a && l[(i + 1) % n] == v && l[(i + 2) % n] == b) {
             std::vector<int> loop = OpenLoop(mesh, side);
             loop.erase(loop.begin() + static_cast<std::ptrdiff_t>((i + 1) % n));
-            StoreLoop(mesh, side, loop);
+            StoreLoop(mesh, side, loop, borrowed);
             return true;
         }
     }
     return false;
+}
+
+// Closes the loops of the table's edges (the mesh gains the new sides) and
+// cleans the mesh as body, as PairSideEdges does past the last side.
+void CloseAndClean(FaceMesh& mesh, OPEN_EDGE_TABLE& table, const double* smoothing, BORROWED_LOOPS* borrowed,
+                   size_t* capacity, BODY& body)
+{
+    AppendSides(mesh, StitchOpenEdges(table.takeAll(), mesh, borrowed), capacity);
+
+    FaceMeshToBody(mesh, body);
+    body.foldOppositeTriangles(kFoldTolerance);
+    body.collectTriangleApexes(kApexDistance);
+    if (smoothing && (smoothing[0] != 0 || smoothing[1] != 0)) {
+        body.sides.setAllKeys(0);
+        SmoothBodyFacets(body, smoothing[0], smoothing[1], smoothing[2], smoothing[3]);
+    }
+    body.cleanSideBoundaries(kSpikeTolerance);
+    body.splitPinchedSides();
+    body.removeDegenerateSides();
+    body.removeBridgeBones();
+    body.removeTwoBoneVertices();
+    body.orientSides();
+}
+
+// The cleaned body into the mesh; past 65535 elements of a kind the
+// "Model contains" line is printed and false answered.
+bool CleanBodyToMesh(BODY& body, FaceMesh& mesh)
+{
+    if (BodyToFaceMesh(body, mesh))
+        return true;
+    error_printf("Model contains %d verts %d bones %d sides ( max is 65535 )\n",
+                 static_cast<int>(body.vertices.listSize), static_cast<int>(body.bones.listSize),
+                 static_cast<int>(body.sides.listSize));
+    return false;
+}
+
+// A mesh over the input polyhedron's vertices and loops, without copies
+// (a damaged loop is left out, as a copy leaves it); the loops the
+// stitching stores and the sides array are its own and freed with it. The
+// array has room for an eighth more sides (and 64), where the hole sides
+// mostly fit. The input's bones are not looked at.
+class INPUT_VIEW {
+public:
+    explicit INPUT_VIEW(const POLYHEDRON& in)
+    {
+        // The input's arrays are named only once nothing here can throw:
+        // the mesh would free them.
+        const int ns = in.sideCount;
+        borrowed.assign(static_cast<size_t>(ns), 1);
+        capacity = static_cast<size_t>(ns) + static_cast<size_t>(ns) / 8 + 64;
+        POLY_SIDE* sides = new POLY_SIDE[capacity]();
+        for (int j = 0; j < ns; ++j) {
+            sides[j].plane = in.sides[j].plane;
+            if (BoundedSideLoopLength(in.sides[j].loop, in.vertexCount))
+                sides[j].loop = in.sides[j].loop;
+        }
+        mesh.sides = sides;
+        mesh.ns = ns;
+        mesh.nv = in.vertexCount;
+        mesh.vertices = in.vertexCount ? in.vertices : nullptr;
+    }
+    INPUT_VIEW(const INPUT_VIEW&) = delete;
+    INPUT_VIEW& operator=(const INPUT_VIEW&) = delete;
+    ~INPUT_VIEW() { release(); }
+    void release()
+    {
+        for (int j = 0; j < mesh.ns; ++j)
+            if (static_cast<size_t>(j) >= borrowed.size() || !borrowed[static_cast<size_t>(j)])
+                delete[] mesh.sides[j].loop;
+        delete[] mesh.sides;
+        mesh.clear();
+        borrowed.clear();
+    }
+
+    FaceMesh mesh;
+    BORROWED_LOOPS borrowed;
+    size_t capacity = 0;
+};
+
+}  // namespace
+
+bool InsertLoopVertex(int x, int y, int v, FaceMesh& mesh, int side)
+{
+    return InsertVertex(x, y, v, mesh, side, nullptr);
+}
+
+bool RemoveLoopVertex(int b, int v, int a, FaceMesh& mesh, int side)
+{
+    return RemoveVertex(b, v, a, mesh, side, nullptr);
 }
 
 OPEN_EDGE_TABLE::OPEN_EDGE_TABLE(int vertexCount)
@@ -449,7 +562,7 @@ OPEN_EDGE_TABLE::OPEN_EDGE_TABLE(int vertexCount)
         reach(vertexCount - 1);
 }
 
-void OPEN_EDGE_TABLE::reach(int v)
+void OPEN_EDGE_TABLE::grow(int v)
 {
     const auto needed = static_cast<size_t>(v) + 1;
     if (first_.size() < needed) {
@@ -527,40 +640,32 @@ bool PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side, const doubl
         }
         return true;
     }
-    AppendSides(mesh, StitchOpenEdges(table.takeAll(), mesh));
-
     BODY body;
-    FaceMeshToBody(mesh, body);
-    body.foldOppositeTriangles(kFoldTolerance);
-    body.collectTriangleApexes(kApexDistance);
-    if (smoothing && (smoothing[0] != 0 || smoothing[1] != 0)) {
-        body.sides.setAllKeys(0);
-        SmoothBodyFacets(body, smoothing[0], smoothing[1], smoothing[2], smoothing[3]);
-    }
-    body.cleanSideBoundaries(kSpikeTolerance);
-    body.splitPinchedSides();
-    body.removeDegenerateSides();
-    body.removeBridgeBones();
-    body.removeTwoBoneVertices();
-    body.orientSides();
-    if (BodyToFaceMesh(body, mesh))
-        return true;
-    error_printf("Model contains %d verts %d bones %d sides ( max is 65535 )\n",
-                 static_cast<int>(body.vertices.listSize), static_cast<int>(body.bones.listSize),
-                 static_cast<int>(body.sides.listSize));
-    return false;
+    CloseAndClean(mesh, table, smoothing, nullptr, nullptr, body);
+    return CleanBodyToMesh(body, mesh);
 }
 
 void RepairPolyhedron(const POLYHEDRON& in, POLYHEDRON& out)
 {
-    FaceMesh mesh;
-    mesh.initFromPolyhedron(in);
-    OPEN_EDGE_TABLE table(mesh.nv);
-    const int sides = mesh.ns;  // closing appends sides
-    bool fits = true;
-    for (int j = 0; j <= sides; ++j)
-        fits = PairSideEdges(mesh, table, j);
-    // The input stands when the result cannot be held in 16-bit counts.
-    if (!fits || !mesh.moveInto(out))
+    FaceMesh result;
+    if (in.sideCount == 0) {
+        // Nothing to pair: a copy.
+        result.initFromPolyhedron(in);
+    } else {
+        // The input is read in place; the stitching's loops are the view's.
+        INPUT_VIEW view(in);
+        OPEN_EDGE_TABLE table(view.mesh.nv);
+        for (int j = 0; j < view.mesh.ns; ++j)
+            PairSideEdges(view.mesh, table, j);
+        BODY body;
+        CloseAndClean(view.mesh, table, nullptr, &view.borrowed, &view.capacity, body);
+        view.release();
+        // The input stands when the result cannot be held in 16-bit counts.
+        if (!CleanBodyToMesh(body, result)) {
+            in.copyTo(out);
+            return;
+        }
+    }
+    if (!result.moveInto(out))
         in.copyTo(out);
 }

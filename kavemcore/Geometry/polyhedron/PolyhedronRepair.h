@@ -19,7 +19,11 @@ class OPEN_EDGE_TABLE {
 public:
     explicit OPEN_EDGE_TABLE(int vertexCount);
     // Makes room for the vertices up to v.
-    void reach(int v);
+    void reach(int v)
+    {
+        if (static_cast<size_t>(v) >= first_.size())
+            grow(v);
+    }
     // Takes out the first waiting edge from -> to; false when none waits.
     bool take(int from, int to);
     // The edge waits behind those of its from vertex.
@@ -30,6 +34,7 @@ public:
     size_t waiting() const { return waiting_; }
 
 private:
+    void grow(int v);
     struct ENTRY {
         OPEN_EDGE edge;
         int next;  // the vertex's next entry, or of the free ones; -1 ends

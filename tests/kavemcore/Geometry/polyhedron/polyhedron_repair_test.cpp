@@ -238,6 +238,62 @@ TEST(PolyhedronRepair, TriangularHoleOfOneSideGivesUpAVertex)
     EXPECT_NEAR(r->volume(), 1, 1e-12);
 }
 
+// The repair reads its input's loops in place: the loops the stitching
+// edits (the T-junction's neighbours, a side that gives up a vertex) stay
+// as they were in the input, and a second repair gives the same result. A
+// damaged loop is left out as if the side had none.
+TEST(PolyhedronRepair, InputLoopsAreReadNotChanged)
+{
+    auto points = CubePoints();
+    points.push_back(DEVORU(0.5, 0, 0));
+    points.push_back(DEVORU(0.5, 0, 1));
+    const std::vector<std::vector<uint16_t>> cases = {
+        {0, 3, 2, 1, 0, 4, 5, 6, 7, 4, 0, 8, 9, 4, 0, 8, 1, 5, 9, 8, 2, 3, 7, 6, 2, 0, 4, 7, 3, 0, 1, 2, 6, 5, 1, END},
+        {0, 3, 2, 1, 0, 4, 5, 6, 7, 4, 0, 1, 5, 9, 4, 0, 2, 3, 7, 6, 2, 0, 4, 7, 3, 0, 1, 2, 6, 5, 1, END},
+        OpenTopLoops()};
+    auto same = [](const POLYHEDRON& a, const POLYHEDRON& b) {
+        if (a.vertexCount != b.vertexCount || a.boneCount != b.boneCount || a.sideCount != b.sideCount)
+            return false;
+        if (std::memcmp(a.vertices, b.vertices, sizeof(DEVORU) * a.vertexCount) != 0 ||
+            std::memcmp(a.bones, b.bones, sizeof(POLY_BONE) * a.boneCount) != 0)
+            return false;
+        for (int j = 0; j < a.sideCount; ++j) {
+            const int n = SideLoopLength(a.sides[j].loop);
+            if (n != SideLoopLength(b.sides[j].loop) ||
+                std::memcmp(a.sides[j].loop, b.sides[j].loop, sizeof(uint16_t) * size_t(n)) != 0 ||
+                std::memcmp(&a.sides[j].plane, &b.sides[j].plane, sizeof(PLANE)) != 0)
+                return false;
+        }
+        return true;
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const auto in = Make(cases[c], points);
+        const auto before = Make(cases[c], points);
+        const auto first = Repaired(*in);
+        EXPECT_TRUE(same(*in, *before)) << "case " << c;
+        EXPECT_TRUE(same(*Repaired(*in), *first)) << "case " << c;
+        ExpectClosed(*first, "read in place");
+
+        // The second side's loop names a vertex past the last, or never
+        // closes within the vertex count: the result is that of the side
+        // without a loop.
+        std::vector<uint16_t> endless(30, 5);
+        endless[0] = 4;
+        for (size_t k = 2; k < endless.size(); k += 2)
+            endless[k] = 6;
+        for (const std::vector<uint16_t>& damage : {std::vector<uint16_t>{4, 5, 60, 4}, endless}) {
+            const auto damaged = Make(cases[c], points);
+            delete[] damaged->sides[1].loop;
+            damaged->sides[1].loop = new uint16_t[damage.size()];
+            std::copy(damage.begin(), damage.end(), damaged->sides[1].loop);
+            const auto without = Make(cases[c], points);
+            delete[] without->sides[1].loop;
+            without->sides[1].loop = nullptr;
+            EXPECT_TRUE(same(*Repaired(*damaged), *Repaired(*without))) << "case " << c;
+        }
+    }
+}
+
 TEST(PolyhedronRepair, FiveEdgeHoleIsTriangulated)
 {
     // A pentagonal prism without its top, one top corner raised: no hole
