@@ -469,13 +469,24 @@ TEST(FileStream, FailedWriteThrows)
 
 // Reads of a regular file go through a read-ahead; positions, skips, seeks,
 // writes and the descriptor the caller keeps must not see it.
+namespace {
+
+// Fills the file with count bytes of a pattern no shift repeats: its bytes.
+std::vector<unsigned char> WritePattern(TempFile& f, size_t count, size_t step, size_t period)
+{
+    std::vector<unsigned char> bytes(count);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * step + i / period);
+    EXPECT_EQ(::write(f.fd(), bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    return bytes;
+}
+
+}  // namespace
+
 TEST(FileStream, TheReadAheadIsInvisibleToPositionsAndTheDescriptor)
 {
     TempFile f;
-    std::vector<unsigned char> bytes(40000);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<unsigned char>(i * 7 + i / 256);
-    ASSERT_EQ(::write(f.fd(), bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    const std::vector<unsigned char> bytes = WritePattern(f, 40000, 7, 256);
     ASSERT_EQ(::lseek(f.fd(), 10, SEEK_SET), 10);
     {
         FILE_STREAM s(f.fd());
@@ -536,10 +547,7 @@ TEST(FileStream, TheReadAheadIsInvisibleToPositionsAndTheDescriptor)
 TEST(FileStream, RecordsReadBackwardsComeWholeAndInPlace)
 {
     TempFile f;
-    std::vector<unsigned char> bytes(50000);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<unsigned char>(i * 13 + i / 251);
-    ASSERT_EQ(::write(f.fd(), bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    const std::vector<unsigned char> bytes = WritePattern(f, 50000, 13, 251);
     FILE_STREAM s(f.fd());
     std::vector<unsigned char> got(7000);
     // Records of 300 to 6,999 bytes, from the last to the first.
