@@ -106,14 +106,11 @@ void FillModelGeometry(GeometricModel& model, const POLYHEDRON& polyhedron)
     model.sides.reserve(polyhedron.sideCount);
     for (int i = 0; i < polyhedron.sideCount; ++i) {
         const POLY_SIDE& source = polyhedron.sides[i];
-        PHSide side;
+        PHSide& side = model.sides.emplace_back();
         side.plane = source.plane;
-        if (const uint16_t* loop = source.loop) {
-            side.vertices.push_back(loop[0]);
-            for (const uint16_t* p = loop + 1; *p != loop[0]; ++p)
-                side.vertices.push_back(*p);
-        }
-        model.sides.push_back(side);
+        // The loop without its closing repeat of the first vertex.
+        if (const uint16_t* loop = source.loop)
+            side.vertices.assign(loop, loop + (SideLoopLength(loop) - 1));
     }
     model.bones.reserve(polyhedron.boneCount);
     for (int i = 0; i < polyhedron.boneCount; ++i) {

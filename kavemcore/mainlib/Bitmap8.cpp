@@ -298,7 +298,20 @@ const PALETTE_BGR& ENGINE_PALETTE = kPalette.entries;
 
 int NearestPaletteIndex(int r, int g, int b)
 {
-    return NearestIn(ENGINE_PALETTE, r, g, b);
+    if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255)
+        return NearestIn(ENGINE_PALETTE, r, g, b);
+    // The palette never changes: recent answers are kept, as a flag, the
+    // colour and its index in one word per slot, for every thread.
+    static std::atomic<uint64_t> recent[64];
+    const uint32_t colour = (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) |
+                            static_cast<uint32_t>(b);
+    std::atomic<uint64_t>& slot = recent[(colour * 2654435761u) >> 26];
+    const uint64_t kept = slot.load(std::memory_order_relaxed);
+    if ((kept >> 32) == (uint64_t{1} << 24 | colour))
+        return static_cast<int>(kept & 0xFF);
+    const int index = NearestIn(ENGINE_PALETTE, r, g, b);
+    slot.store((uint64_t{1} << 24 | colour) << 32 | static_cast<uint32_t>(index), std::memory_order_relaxed);
+    return index;
 }
 
 int PaletteIndexOfColor(const unsigned char* bgr)

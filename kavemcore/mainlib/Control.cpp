@@ -17,15 +17,11 @@
 namespace {
 
 struct HandlerRecord {
+    int event;
     CONTROL_EVENT_HANDLER handler;
     void* data;
     void* extra;
     CONTROL_HANDLER_RELEASE release;
-};
-
-struct EventEntry {
-    int event;
-    std::vector<HandlerRecord> handlers;
 };
 
 // Set on the stack by each delivery; the table clears every guard of the
@@ -46,17 +42,23 @@ Gr_box Shifted(const Gr_box& b, int dx, int dy)
 
 }  // namespace
 
+// The handlers in the order they were added, every event's in one list:
+// a control has a few, and the first ones live in the table itself.
 struct CONTROL_EVENT_TABLE {
-    std::vector<EventEntry> entries;
+    static constexpr std::size_t kInline = 4;
+    HandlerRecord first[kInline];
+    std::vector<HandlerRecord> more;
+    std::size_t count = 0;
     FiringGuard* guard = nullptr;
 
-    // The index of the event's entry, or -1.
-    int find(int event) const
+    const HandlerRecord& at(std::size_t i) const { return i < kInline ? first[i] : more[i - kInline]; }
+    void add(const HandlerRecord& record)
     {
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].event == event)
-                return static_cast<int>(i);
-        return -1;
+        if (count < kInline)
+            first[count] = record;
+        else
+            more.push_back(record);
+        ++count;
     }
 };
 
@@ -329,12 +331,7 @@ void Control::addEventHandler(int event, CONTROL_EVENT_HANDLER handler, void* da
 {
     if (!events)
         events = new CONTROL_EVENT_TABLE;
-    int i = events->find(event);
-    if (i < 0) {
-        events->entries.push_back(EventEntry{event, {}});
-        i = static_cast<int>(events->entries.size()) - 1;
-    }
-    events->entries[static_cast<std::size_t>(i)].handlers.push_back(HandlerRecord{handler, data, extra, release});
+    events->add(HandlerRecord{event, handler, data, extra, release});
 }
 
 int Control::fire(int event, void* parameter)
@@ -342,15 +339,14 @@ int Control::fire(int event, void* parameter)
     CONTROL_EVENT_TABLE* table = events;
     if (!table)
         return 1;
-    const int e = table->find(event);
-    if (e < 0)
-        return 1;
     // Handlers added meanwhile wait for the next delivery.
-    const std::size_t count = table->entries[static_cast<std::size_t>(e)].handlers.size();
+    const std::size_t count = table->count;
     FiringGuard guard{true, table->guard};
     table->guard = &guard;
     for (std::size_t i = 0; i < count; ++i) {
-        const HandlerRecord h = table->entries[static_cast<std::size_t>(e)].handlers[i];
+        const HandlerRecord h = table->at(i);
+        if (h.event != event)
+            continue;
         if (h.handler)
             h.handler(event, parameter, h.data, h.extra);
         if (!guard.alive)
@@ -365,17 +361,20 @@ int Control::forEachHandler(int event, CONTROL_HANDLER_VISITOR visitor, void* us
     CONTROL_EVENT_TABLE* table = events;
     if (!table)
         return 0;
-    const int e = table->find(event);
-    if (e < 0)
-        return 0;
-    const std::size_t count = table->entries[static_cast<std::size_t>(e)].handlers.size();
-    if (!visitor)
-        return static_cast<int>(count);
+    const std::size_t count = table->count;
+    if (!visitor) {
+        int handlers = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            handlers += table->at(i).event == event ? 1 : 0;
+        return handlers;
+    }
     FiringGuard guard{true, table->guard};
     table->guard = &guard;
     int visited = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const HandlerRecord h = table->entries[static_cast<std::size_t>(e)].handlers[i];
+        const HandlerRecord h = table->at(i);
+        if (h.event != event)
+            continue;
         ++visited;
         const int stop = visitor(h.handler, event, h.data, h.extra, user);
         if (!guard.alive)
@@ -395,10 +394,9 @@ void Control::destroyEventTable()
     events = nullptr;
     for (FiringGuard* g = table->guard; g; g = g->outer)
         g->alive = false;
-    for (const EventEntry& entry : table->entries)
-        for (const HandlerRecord& h : entry.handlers)
-            if (h.release)
-                h.release(h.extra);
+    for (std::size_t i = 0; i < table->count; ++i)
+        if (const HandlerRecord& h = table->at(i); h.release)
+            h.release(h.extra);
     delete table;
 }
 

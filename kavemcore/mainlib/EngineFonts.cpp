@@ -273,13 +273,30 @@ int FontMetrics::textWidth(const char* text) const
 {
     if (!text)
         return 0;
-    const std::string bytes = EngineTextBytes(text);
-    if (!widths_)
-        return static_cast<int>(bytes.size()) * advance_;
+    // charWidth's width, read here: the measure of every label of a panel.
+    const auto width = [this](unsigned char c) {
+        const int mapped = kGlyphMap[c];
+        const int g = mapped < first_ || mapped > last_ ? default_ : mapped;
+        return static_cast<int>(widths_[4 * (g - first_)]);
+    };
+    // ASCII text is its own bytes: measured without a copy.
     int sum = 0;
-    for (const char c : bytes)
-        sum += charWidth(static_cast<unsigned char>(c));
-    return sum;
+    int count = 0;
+    for (const char* p = text; *p; ++p, ++count) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x80) {
+            const std::string bytes = EngineTextBytes(text);
+            if (!widths_)
+                return static_cast<int>(bytes.size()) * advance_;
+            sum = 0;
+            for (const char b : bytes)
+                sum += width(static_cast<unsigned char>(b));
+            return sum;
+        }
+        if (widths_)
+            sum += width(c);
+    }
+    return widths_ ? sum : count * advance_;
 }
 
 void FontMetrics::glyphInfo(int character, GLYPH_MASK* glyph) const

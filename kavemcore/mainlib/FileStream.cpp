@@ -81,6 +81,7 @@ int FILE_STREAM::read(void* buffer, int n)
             if (position >= 0) {
                 if (!ahead_)
                     ahead_.reset(new unsigned char[kAhead]);
+                next_ = end_ = 0;
                 const ssize_t got = ReadSome(handle_, ahead_.get(), kAhead);
                 if (got <= 0) {
                     ThrowStreamError();
@@ -91,6 +92,8 @@ int FILE_STREAM::read(void* buffer, int n)
                 continue;
             }
         }
+        // Read past the read-ahead: the descriptor leaves its end.
+        next_ = end_ = 0;
         const ssize_t got = ReadSome(handle_, at, left);
         if (got <= 0) {
             ThrowStreamError();
@@ -172,8 +175,11 @@ int FILE_STREAM::skip(int n)
 
 int64_t FILE_STREAM::seek(int64_t offset, int origin)
 {
-    if (next_ < end_) {
-        // A place inside the read-ahead is reached without the descriptor.
+    const int64_t before = aheadAt_;
+    const bool readAhead = end_ > 0;
+    if (readAhead) {
+        // A place inside the read-ahead, read to its end or not, is reached
+        // without the descriptor (which stands at the read-ahead's end).
         const int64_t target = origin == SEEK_CUR ? tell() + offset : offset;
         if (origin != SEEK_END && target >= aheadAt_ && target <= aheadAt_ + static_cast<int64_t>(end_)) {
             next_ = static_cast<size_t>(target - aheadAt_);
@@ -182,6 +188,24 @@ int64_t FILE_STREAM::seek(int64_t offset, int origin)
         unread();
     }
     next_ = end_ = 0;
+    // A place a little before the read-ahead (records read from the end of
+    // a file to its start): the block that ends where it began is read, so
+    // that the records before this one are read without the descriptor too.
+    if (origin == SEEK_SET && readAhead && offset >= 0 && offset < before &&
+        before - offset <= static_cast<int64_t>(kAhead) && buffered()) {
+        const int64_t start = std::max<int64_t>(0, before - static_cast<int64_t>(kAhead));
+        if (::lseek(handle_, static_cast<off_t>(start), SEEK_SET) == start) {
+            if (!ahead_)
+                ahead_.reset(new unsigned char[kAhead]);
+            const ssize_t got = ReadSome(handle_, ahead_.get(), kAhead);
+            if (got > offset - start) {
+                aheadAt_ = start;
+                next_ = static_cast<size_t>(offset - start);
+                end_ = static_cast<size_t>(got);
+                return offset;
+            }
+        }
+    }
     return ::lseek(handle_, static_cast<off_t>(offset), origin);
 }
 

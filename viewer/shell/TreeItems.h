@@ -30,6 +30,8 @@ public:
     void RemoveModel(Kavem::KavemModel* model);
     bool HasChildren() const override { return true; }
     std::vector<TreeItem*> GetChildren() const override;
+    // The first child (GetChildren's front) without a copy of them all.
+    ModelTreeItem* FirstModel() const { return models_.empty() ? nullptr : models_.front(); }
     void Accept(Visitor* visitor, bool recurse) override;
 
 private:

@@ -23,6 +23,7 @@ TreeModel::~TreeModel()
     for (Kavem::KavemModel* model : models_)
         Kavem::KavemModel::destroy(model);
     models_.clear();
+    known_.clear();
     while (!inclusions_.empty()) {
         CKavemVitrelInclusion* inclusion = inclusions_.back();
         inclusions_.pop_back();
@@ -37,7 +38,7 @@ void TreeModel::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message)
     if (!message || message->GetTypeID() != MSG_MODEL_CREATED)
         return;
     Kavem::KavemModel* model = static_cast<Kavem::MessageKavemModelCreated*>(message)->getModel();
-    if (!model || std::find(models_.begin(), models_.end(), model) != models_.end())
+    if (!model || !known_.insert(model).second)
         return;
     models_.push_back(model);
     root_->AddModel(model);
@@ -45,8 +46,7 @@ void TreeModel::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message)
 
 ModelTreeItem* TreeModel::GetTopItem() const
 {
-    const std::vector<TreeItem*> children = root_->GetChildren();
-    return children.empty() ? nullptr : static_cast<ModelTreeItem*>(children.front());
+    return root_->FirstModel();
 }
 
 SceneItem* TreeModel::GetRootSceneItem() const

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class C3DInclusionContainer;
@@ -87,6 +88,7 @@ private:
     void BroadcastInclusion(int action, const C3DInclusionContainer* container);
 
     std::vector<Kavem::KavemModel*> models_;
+    std::unordered_set<const Kavem::KavemModel*> known_;  // models_, for the look-up per new model
     RootTreeItem* root_;
     SceneManager* sceneManager_ = nullptr;
     std::vector<CKavemVitrelInclusion*> inclusions_;

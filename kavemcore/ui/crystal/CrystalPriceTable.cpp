@@ -15,9 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <limits>
+#include <list>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -220,9 +223,16 @@ struct PRICE_LISTENER {
     PRICE_FILE_LISTENER function;
 };
 
-std::vector<PRICE_LISTENER>& Listeners()
+// In the order of registration, found by key: one per open panel, so
+// registering and unregistering walk none of them.
+struct PRICE_LISTENERS {
+    std::list<PRICE_LISTENER> order;
+    std::unordered_map<void*, std::list<PRICE_LISTENER>::iterator> byKey;
+};
+
+PRICE_LISTENERS& Listeners()
 {
-    static std::vector<PRICE_LISTENER> listeners;
+    static PRICE_LISTENERS listeners;
     return listeners;
 }
 
@@ -241,7 +251,7 @@ void ChoosePriceFile(void* file)
 {
     SharedPriceFile().setFile(static_cast<const char*>(file));
     // A listener may register or unregister others: walk a copy.
-    const std::vector<PRICE_LISTENER> listeners = Listeners();
+    const std::vector<PRICE_LISTENER> listeners(Listeners().order.begin(), Listeners().order.end());
     for (const PRICE_LISTENER& listener : listeners)
         if (listener.function)
             listener.function(listener.key);
@@ -503,22 +513,23 @@ void SHARED_FILE::setFile(const char* newPath)
 
 void RegisterNamedItem(void* key, PRICE_FILE_LISTENER function)
 {
-    for (PRICE_LISTENER& listener : Listeners())
-        if (listener.key == key) {
-            listener.function = function;
-            return;
-        }
-    Listeners().push_back({key, function});
+    PRICE_LISTENERS& listeners = Listeners();
+    if (auto it = listeners.byKey.find(key); it != listeners.byKey.end()) {
+        it->second->function = function;
+        return;
+    }
+    listeners.order.push_back({key, function});
+    listeners.byKey.emplace(key, std::prev(listeners.order.end()));
 }
 
 void UnregisterNamedItem(void* key)
 {
-    std::vector<PRICE_LISTENER>& listeners = Listeners();
-    for (size_t i = 0; i < listeners.size(); ++i)
-        if (listeners[i].key == key) {
-            listeners.erase(listeners.begin() + static_cast<long>(i));
-            return;
-        }
+    PRICE_LISTENERS& listeners = Listeners();
+    auto it = listeners.byKey.find(key);
+    if (it == listeners.byKey.end())
+        return;
+    listeners.order.erase(it->second);
+    listeners.byKey.erase(it);
 }
 
 void FillPriceListMenu(MENU* menu)

@@ -106,9 +106,14 @@ HOVER_TEXT_BUTTON::HOVER_TEXT_BUTTON(DesktopWindow* window, const char* text)
     : BITMAP_CONTROL(window, 0, 0, text && *text ? GridViewTextWidth(text) + 24 : 64, GRID_HEADER_HEIGHT)
 {
     setText(text);
-    auto* look = new CONTROL_LOOK();
-    look->setStyle(kHoverLookStyle);
-    setLook(look);
+    // The plain look the control was made with takes the hover style.
+    if (CONTROL_LOOK* look = getLook()) {
+        look->setStyle(kHoverLookStyle);
+    } else {
+        look = new CONTROL_LOOK();
+        look->setStyle(kHoverLookStyle);
+        setLook(look);
+    }
     background[0] = background[1] = 184;
     addEventHandler(CONTROL_MOUSE_ENTER, &Hover, this, nullptr, nullptr);
     addEventHandler(CONTROL_MOUSE_LEAVE, &Leave, this, nullptr, nullptr);

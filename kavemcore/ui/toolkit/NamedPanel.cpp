@@ -5,6 +5,7 @@
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/Widgets.h"
 
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -15,7 +16,8 @@ T* Find(const std::map<std::string, T*, std::less<>>& table, const char* name)
     if (!name) {
         return nullptr;
     }
-    const auto it = table.find(name);
+    // Measured once, not at every step down the tree.
+    const auto it = table.find(std::string_view(name));
     return it == table.end() ? nullptr : it->second;
 }
 
@@ -25,7 +27,7 @@ T* Take(std::map<std::string, T*, std::less<>>& table, const char* name)
     if (!name) {
         return nullptr;
     }
-    const auto it = table.find(name);
+    const auto it = table.find(std::string_view(name));
     if (it == table.end()) {
         return nullptr;
     }

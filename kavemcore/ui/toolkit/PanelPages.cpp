@@ -25,6 +25,14 @@ void Follow(Control* c, int dx, int dy)
     c->setBounds(b.left, b.top, b.right - b.left + 1, b.bottom - b.top + 1);
 }
 
+// A page holds several controls: room for a few at the first.
+void Append(std::vector<PAGE_CONTROLS::Entry>& entries, const PAGE_CONTROLS::Entry& entry)
+{
+    if (entries.empty())
+        entries.reserve(8);
+    entries.push_back(entry);
+}
+
 }  // namespace
 
 // ---- PAGE_CONTROLS ---------------------------------------------------------------------------------
@@ -32,13 +40,13 @@ void Follow(Control* c, int dx, int dy)
 void PAGE_CONTROLS::addControl(Control* control)
 {
     if (control)
-        entries.push_back(Entry{control, PAGE_ENTRY_CONTROL});
+        Append(entries, Entry{control, PAGE_ENTRY_CONTROL});
 }
 
 void PAGE_CONTROLS::addEdit(EDIT* field)
 {
     if (field)
-        entries.push_back(Entry{field, PAGE_ENTRY_EDIT});
+        Append(entries, Entry{field, PAGE_ENTRY_EDIT});
 }
 
 void PAGE_CONTROLS::addNested(PAGE_CONTROLS* list)
@@ -46,7 +54,7 @@ void PAGE_CONTROLS::addNested(PAGE_CONTROLS* list)
     if (!list || list == this)
         return;
     list->parent = this;
-    entries.push_back(Entry{list, PAGE_ENTRY_NESTED});
+    Append(entries, Entry{list, PAGE_ENTRY_NESTED});
 }
 
 int PAGE_CONTROLS::remove(const void* object)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -468,13 +469,24 @@ TEST(FileStream, FailedWriteThrows)
 
 // Reads of a regular file go through a read-ahead; positions, skips, seeks,
 // writes and the descriptor the caller keeps must not see it.
+namespace {
+
+// Fills the file with count bytes of a pattern no shift repeats: its bytes.
+std::vector<unsigned char> WritePattern(TempFile& f, size_t count, size_t step, size_t period)
+{
+    std::vector<unsigned char> bytes(count);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * step + i / period);
+    EXPECT_EQ(::write(f.fd(), bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    return bytes;
+}
+
+}  // namespace
+
 TEST(FileStream, TheReadAheadIsInvisibleToPositionsAndTheDescriptor)
 {
     TempFile f;
-    std::vector<unsigned char> bytes(40000);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<unsigned char>(i * 7 + i / 256);
-    ASSERT_EQ(::write(f.fd(), bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    const std::vector<unsigned char> bytes = WritePattern(f, 40000, 7, 256);
     ASSERT_EQ(::lseek(f.fd(), 10, SEEK_SET), 10);
     {
         FILE_STREAM s(f.fd());
@@ -527,6 +539,37 @@ TEST(FileStream, TheReadAheadIsInvisibleToPositionsAndTheDescriptor)
         s.seek(3, SEEK_SET);
     }
     EXPECT_EQ(::lseek(f.fd(), 0, SEEK_CUR), 3);
+}
+
+// Records read from the end of a file to its start, as a project's
+// directory lists them: each read whole, the positions and the descriptor
+// where the stream stands.
+TEST(FileStream, RecordsReadBackwardsComeWholeAndInPlace)
+{
+    TempFile f;
+    const std::vector<unsigned char> bytes = WritePattern(f, 50000, 13, 251);
+    FILE_STREAM s(f.fd());
+    std::vector<unsigned char> got(7000);
+    // Records of 300 to 6,999 bytes, from the last to the first.
+    int64_t end = int64_t(bytes.size());
+    for (int i = 0; end > 0; ++i) {
+        const int64_t size = std::min<int64_t>(end, 300 + (i * 2311) % 6700);
+        const int64_t at = end - size;
+        ASSERT_EQ(s.seek(at, SEEK_SET), at);
+        EXPECT_EQ(s.tell(), at);
+        s.read(got.data(), int(size));
+        ASSERT_EQ(std::memcmp(got.data(), &bytes[size_t(at)], size_t(size)), 0) << at;
+        EXPECT_EQ(s.tell(), end);
+        end = at;
+    }
+    // A record beyond the last one read, then one far before it.
+    EXPECT_EQ(s.seek(45000, SEEK_SET), 45000);
+    s.read(got.data(), 10);
+    EXPECT_EQ(std::memcmp(got.data(), &bytes[45000], 10), 0);
+    EXPECT_EQ(s.seek(20000, SEEK_SET), 20000);
+    s.read(got.data(), 5000);
+    EXPECT_EQ(std::memcmp(got.data(), &bytes[20000], 5000), 0);
+    EXPECT_EQ(::lseek(s.handle(), 0, SEEK_CUR), 25000);
 }
 
 // A pipe is read as it comes, with nothing taken ahead of the stream.

@@ -145,6 +145,10 @@ TEST(Palette, NearestIndexAndColours)
         EXPECT_LE(n, i);
         EXPECT_EQ(PaletteColor(n), c);
     }
+    // Asked again, after every entry's colour, each gives the same answer.
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases)
+            EXPECT_EQ(NearestPaletteIndex(c.r, c.g, c.b), c.index) << c.r << "," << c.g << "," << c.b;
     std::unique_ptr<unsigned char[]> table(PaletteToColorTable(ENGINE_PALETTE));
     EXPECT_EQ(table[4 * 201], 255);
     EXPECT_EQ(table[4 * 201 + 2], 0);

@@ -70,6 +70,11 @@ TEST(FontCodePage, Utf8TextsAreMeasuredThroughTheirWindows1251Codes)
     // The degree sign, as UTF-8 or as its byte, is glyph 248.
     EXPECT_EQ(font.textWidth("\xC2\xB0"), Width(248));
     EXPECT_EQ(font.textWidth("\xB0"), Width(248));
+    // An ASCII start then a letter: the whole text through its 1251 bytes.
+    EXPECT_EQ(font.textWidth("ab\xD1\x88"), Width('a') + Width('b') + Width(232));
+    EXPECT_EQ(font.textWidth("ab\xF8"), Width('a') + Width('b') + Width(232));
+    EXPECT_EQ(font.textWidth("ab"), Width('a') + Width('b'));
+    EXPECT_EQ(font.textWidth(""), 0);
     EXPECT_EQ(EngineTextBytes("\xD1\x88"), "\xF8");
 }
 

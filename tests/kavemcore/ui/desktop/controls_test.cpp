@@ -221,6 +221,36 @@ TEST(ControlEvents, HandlersRunInTheOrderTheyWereAddedWithTheirWords)
     EXPECT_EQ(c.forEachHandler(9, nullptr, nullptr), 0);
 }
 
+// Adds a handler of the same event from inside its delivery.
+int AddLate(int event, void*, void* data, void*)
+{
+    auto* t = static_cast<TableLog*>(data);
+    t->lines.push_back(std::to_string(event) + " adds");
+    t->control->addEventHandler(event, &Note, t, const_cast<char*>("late"), nullptr);
+    return 0;
+}
+
+TEST(ControlEvents, ManyHandlersKeepTheirOrderAndOneAddedInADeliveryWaitsForTheNext)
+{
+    Control c(nullptr, 0, 0, 10, 10);
+    TableLog t;
+    t.control = &c;
+    const char* words[] = {"a", "b", "c", "d", "e", "f", "g"};
+    for (int i = 0; i < 7; ++i)
+        c.addEventHandler(i % 2 ? 8 : 4, &Note, &t, const_cast<char*>(words[i]), nullptr);
+    c.addEventHandler(4, &AddLate, &t, nullptr, nullptr);
+    EXPECT_EQ(c.fire(4, nullptr), 1);
+    EXPECT_EQ(t.lines, (Log{"4 a", "4 c", "4 e", "4 g", "4 adds"}));
+    t.lines.clear();
+    EXPECT_EQ(c.fire(8, nullptr), 1);
+    EXPECT_EQ(t.lines, (Log{"8 b", "8 d", "8 f"}));
+    EXPECT_EQ(c.forEachHandler(4, nullptr, nullptr), 6);
+    t.lines.clear();
+    c.destroyEventTable();
+    EXPECT_EQ(c.fire(4, nullptr), 1);
+    EXPECT_TRUE(t.lines.empty());
+}
+
 int Count(int, void*, void* data, void*)
 {
     ++*static_cast<int*>(data);
