@@ -472,6 +472,19 @@ public:
     PROCESS_PAGE_INDICATOR(DesktopWindow* w, int x, int y) : BITMAP_CONTROL(w, x, y, 16, 16) { setLook(nullptr); }
 };
 
+// The run's status: a label as wide as its place (x 100 to 247) whatever
+// its text and no lower than the row's buttons (y 285), so that a redraw
+// paints over a longer text before it and a long text is cut before the
+// panel's frame.
+class PROCESS_STATUS_LABEL : public TEXT_LABEL {
+public:
+    explicit PROCESS_STATUS_LABEL(DesktopWindow* w) : TEXT_LABEL(w, 100, 270, "") { measure(); }
+    void setBounds(int x, int y, int, int) override { TEXT_LABEL::setBounds(x, y, kRight + 1 - x, kBottom + 1 - y); }
+
+private:
+    static constexpr int kRight = 247, kBottom = 285;
+};
+
 }  // namespace
 
 void SetProcessStatus(MarkingOutPanel* panel, const char* text)
@@ -526,7 +539,7 @@ void ProcessPageBuildTopRow(MarkingOutPanel* panel, MARKING_PROCESS_PAGE* page, 
         panel->addControl(box, kProcessPageBoxValues[i].name);
     }
     panel->selectPage(0);  // the run controls belong to no page
-    auto* status = new TEXT_LABEL(w, 100, 270, "");
+    auto* status = new PROCESS_STATUS_LABEL(w);
     panel->addControl(status, "processStatus");
     auto* holder = ProcessPageButton(panel, 74, 266, 24, 20, nullptr, nullptr);
     holder->setPictureFile("System\\HolderCtrl.bmp", 0, 0, 0);

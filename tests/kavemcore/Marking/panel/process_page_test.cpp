@@ -603,6 +603,44 @@ TEST_F(ProcessPage, TheHolderButtonShowsItsPicture)
     EXPECT_EQ(differing, 0);
 }
 
+// The run's status, shown on every page, fills its place (x 100 to 247)
+// whatever its text: a long text stays off the panel's frame and a
+// shorter one after it leaves nothing of it. The screen after each
+// status shows the panel as a whole repaint of it does.
+TEST_F(ProcessPage, TheStatusKeepsToItsPlaceAndAShorterOneLeavesNoTail)
+{
+    const DesktopWindow* w = panel->getWindow();
+    const auto shown = [w] {
+        std::vector<unsigned char> p;
+        for (int y = w->top; y <= w->bottom; ++y)
+            for (int x = w->left; x <= w->right; ++x)
+                p.push_back(Pixel(x, y));
+        return p;
+    };
+    for (int page : {1, 3}) {
+        panel->showPage(page, true);
+        RepaintDesktop();
+        PaintWholeDesktop();
+        for (const char* text : {"1) B: 0.01 (87.00) 0.01 ct, 1 of 1", "Done", ""}) {
+            SetProcessStatus(panel, text);
+            int left, top, right, bottom;
+            panel->findControl("processStatus")->getBox(&left, &top, &right, &bottom);
+            EXPECT_EQ(left, 100);
+            EXPECT_EQ(right, 247);
+            EXPECT_LE(bottom, 285);
+            const std::vector<unsigned char> drawn = shown();
+            RepaintDesktop();
+            PaintWholeDesktop();
+            const std::vector<unsigned char> whole = shown();
+            ASSERT_EQ(drawn.size(), whole.size());
+            int differ = 0;
+            for (size_t i = 0; i < drawn.size(); ++i)
+                differ += drawn[i] != whole[i];
+            EXPECT_EQ(differ, 0) << "page " << page << ", status \"" << text << "\"";
+        }
+    }
+}
+
 TEST_F(ProcessPage, PictureShowsTheRunButtonAndTheBackgroundIndicator)
 {
     DesktopWindow* w = panel->getWindow();
