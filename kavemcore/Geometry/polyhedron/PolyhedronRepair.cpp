@@ -1,6 +1,7 @@
 #include "Geometry/polyhedron/PolyhedronRepair.h"
 
 #include "Geometry/polyhedron/FacetSmoothing.h"
+#include "Geometry/polyhedron/SideLoops.h"
 
 #include "Geometry/base/Arrays.h"
 #include "Geometry/base/EdgeLoops.h"

@@ -17,6 +17,7 @@ namespace popup_menu_test {
 
 using desktop_test::DesktopTest;
 using desktop_test::kLeftPress;
+using desktop_test::kLeftRelease;
 using desktop_test::kNoButton;
 using desktop_test::kRightPress;
 using desktop_test::Mouse;
