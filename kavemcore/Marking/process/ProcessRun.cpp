@@ -24,6 +24,7 @@
 #include "document/Contour.h"
 #include "document/CurrentProject.h"
 #include "document/DeleteObjects.h"
+#include "document/Figures.h"
 #include "document/ObjectNames.h"
 #include "glue_vc/Clock.h"
 #include "glue_vc/Print.h"

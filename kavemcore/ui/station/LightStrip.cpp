@@ -5,6 +5,7 @@
 #include "Photo/PHOTO/PhotoDriver.h"
 #include "Photo/ZoomStates.h"
 #include "mainlib/MainThreadCalls.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/photo/CameraPanel.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Edit.h"

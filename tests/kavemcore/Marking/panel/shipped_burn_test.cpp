@@ -52,6 +52,7 @@
 #include "mainlib/SystemServices.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Panel.h"
+#include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "Photo/SceneObjects.h"
 #include "Photo/ZoomSystem.h"
 #include "ui/scene/SceneHostPanel.h"
+#include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/ScrollView.h"
 #include "document/Layer.h"
 #include "mainlib/Events.h"

@@ -19,6 +19,7 @@
 #include "scan/ContourStation.h"
 #include "ui/station/ZoomCalibration.h"
 #include "ui/station/ZoomCylinderPages.h"
+#include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/TextLabel.h"
 
 #include <gtest/gtest.h>
