@@ -100,14 +100,25 @@ bool SimSceneSolid(const SimScene& scene, const SimSceneLine& l, double& t0, dou
     case SimScene::BRILLIANT: {
         // Table down on the holder, crown 34.5 degrees, table 57 %, girdle
         // 3 %, pavilion 40.75 degrees up to the culet.
+        // The facets' slopes and directions, the same for every line.
+        struct FACETS {
+            double ta, tp, c[8], s[8];
+        };
+        static const FACETS facets = [] {
+            FACETS f{std::tan(34.5 * kSimSceneRadians), std::tan(40.75 * kSimSceneRadians), {}, {}};
+            for (int k = 0; k < 8; ++k) {
+                f.c[k] = std::cos(k * kSimScenePi / 4 + kSimScenePi / 8);
+                f.s[k] = std::sin(k * kSimScenePi / 4 + kSimScenePi / 8);
+            }
+            return f;
+        }();
         const double d = size[0], r = d / 2, table = 0.285 * d;
-        const double ta = std::tan(34.5 * kSimSceneRadians), tp = std::tan(40.75 * kSimSceneRadians);
+        const double ta = facets.ta, tp = facets.tp;
         const double crown = (r - table) * ta, girdle = 0.03 * d;
         if (!SimSceneHalf(l, 0, 0, -1, 0, t0, t1, normal) || !SimSceneTube(l, 2, 0, 0, r, t0, t1, normal))
             return false;
         for (int k = 0; k < 8; ++k) {
-            const double c = std::cos(k * kSimScenePi / 4 + kSimScenePi / 8),
-                         s = std::sin(k * kSimScenePi / 4 + kSimScenePi / 8);
+            const double c = facets.c[k], s = facets.s[k];
             if (!SimSceneHalf(l, c * ta, s * ta, -1, table * ta, t0, t1, normal) ||
                 !SimSceneHalf(l, c * tp, s * tp, 1, r * tp + crown + girdle, t0, t1, normal))
                 return false;
@@ -174,9 +185,18 @@ SimSceneLine SimSceneTilted(const SimSceneLine& l, const double tilt[2])
 {
     if (tilt[0] == 0)
         return l;
-    const double t = -tilt[0] * kSimSceneRadians, az = tilt[1] * kSimSceneRadians;
-    const double k[3] = {std::cos(az), std::sin(az), 0};
-    const double c = std::cos(t), s = std::sin(t);
+    // The turn's sines and cosines of the last tilt this thread used.
+    struct TURN {
+        double tilt[2];
+        double k[3], c, s;
+    };
+    thread_local TURN kept{{0, 0}, {1, 0, 0}, 1, 0};
+    if (kept.tilt[0] != tilt[0] || kept.tilt[1] != tilt[1]) {
+        const double t = -tilt[0] * kSimSceneRadians, az = tilt[1] * kSimSceneRadians;
+        kept = TURN{{tilt[0], tilt[1]}, {std::cos(az), std::sin(az), 0}, std::cos(t), std::sin(t)};
+    }
+    const double* k = kept.k;
+    const double c = kept.c, s = kept.s;
     auto turn = [&](const double v[3], double out[3]) {
         const double kv = k[0] * v[0] + k[1] * v[1] + k[2] * v[2];
         const double cross[3] = {k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2], k[0] * v[1] - k[1] * v[0]};
@@ -345,7 +365,13 @@ bool SimScene::hits(const double stage[3], const double dir[3], const double mot
     if (holder[0] > 0 && holder[2] != 2) {
         double a = -1e9, b = 1e9;
         const double r = holder[2] == 1 ? 0.6 : 1.5;
-        const double tilt = std::tan(holder[1] * kSimSceneRadians);
+        // The top's slope of the last holder this thread saw.
+        thread_local double keptAngle = 0, keptSlope = 0;
+        if (keptAngle != holder[1]) {
+            keptAngle = holder[1];
+            keptSlope = std::tan(holder[1] * kSimSceneRadians);
+        }
+        const double tilt = keptSlope;
         if (SimSceneTube(l, 2, -motors[2], -motors[3], r, a, b) && SimSceneHalf(l, -tilt, 0, 1, 0, a, b) &&
             SimSceneHalf(l, 0, 0, -1, holder[0], a, b))
             return true;

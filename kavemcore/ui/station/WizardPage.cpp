@@ -8,6 +8,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "ui/toolkit/TextLabel.h"
 
+#include <chrono>
 #include <thread>
 
 void STEP_LINK::notify(WIZARD_STEP* value)
@@ -59,10 +60,11 @@ void WIZARD_PAGE::stopRun()
 
 void WIZARD_PAGE::waitForRun()
 {
+    // A short sleep between looks leaves the processor to the procedure.
     while (bodyActive_.load() != 0) {
         if (IsMainThread())
             RunMarshalledCall();
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
 

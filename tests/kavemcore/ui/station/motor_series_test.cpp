@@ -241,8 +241,10 @@ TEST_F(MotorSeries, TenMovesOfRxRunOnTheScheduleAndPrintTheirLine)
         EXPECT_GE(log[k].time - log[0].time, 49000.0 * k - 2000.0 * test_support::kSanitizerSlowdown) << k;
     }
     // The ten moves take their nine intervals, give or take a loaded
-    // machine's late wake-ups (100 ms in a release build).
-    EXPECT_LT(log[9].time - log[0].time, 49000.0 * 9 + 100000.0 * test_support::kSanitizerSlowdown);
+    // machine's late wake-up of the last move (a scheduler's late wake-up
+    // reached 102 ms under twice the processors' load; a release build
+    // allows 250 ms).
+    EXPECT_LT(log[9].time - log[0].time, 49000.0 * 9 + 250000.0 * test_support::kSanitizerSlowdown);
 }
 
 TEST_F(MotorSeries, ACountOfZeroMovesNothingPrintsNothingAndReenablesTheButtons)
