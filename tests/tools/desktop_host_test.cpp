@@ -990,6 +990,37 @@ public:
         });
     }
 
+    // Clicks what opens a window of about width x height and moves the
+    // pointer away only once the window is on the screen: the host opens
+    // a window where the pointer is when it runs the command, which on a
+    // loaded machine comes after the click. Then as WaitForNewWindow, the
+    // window's picture the same twice in a row once the pointer is parked.
+    WindowPicture ClickToOpen(int x, int y, const WindowPicture& before, const std::string& step, int width,
+                              int height, int slack, Box& box,
+                              const std::function<bool(const WindowPicture&, const Box&)>& more = nullptr)
+    {
+        Click(x, y);
+        // The pointer, or on the bar the bar, whose button may show it.
+        const Box pointer = y >= before.height - 27 ? Box{0, before.height - 27, before.width - 1, before.height - 1}
+                                                    : Box{x - 40, y - 20, x + 40, y + 40};
+        const auto sized = [&](const Box& b) {
+            return !b.empty() && std::abs(b.width() - width) <= slack && std::abs(b.height() - height) <= slack;
+        };
+        const WindowPicture shown = WaitForPicture(step + "-at-pointer", [&](const WindowPicture& q) {
+            box = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}, pointer});
+            return sized(box);
+        });
+        Park();
+        if (!sized(box))
+            return shown;
+        WindowPicture last;
+        return WaitForNewWindow(before, step, width, height, slack, box, [&](const WindowPicture& q, const Box& b) {
+            const bool same = last.width == q.width && last.height == q.height && CountDiff(last, q, b) == 0;
+            last = q;
+            return same && (!more || more(q, b));
+        });
+    }
+
     // Plans the planning sample, opens the marking panel's report preview,
     // chooses the first report of its menu group (0 View, 2 Export) and
     // presses "Make report"; before is the desktop before the preview.
@@ -1011,9 +1042,7 @@ public:
         Park();
         Pause(300);
         before = WaitForSettledDesktop("before");
-        Click(dx + 98, 276);  // "Report"
-        Park();
-        WaitForNewWindow(before, "preview", 420, 547, 8, panel);
+        ClickToOpen(dx + 98, 276, before, "preview", 420, 547, 8, panel);  // "Report"
         ASSERT_NEAR(panel.width(), 420, 8) << "no report preview\n" << host_.out();
         ASSERT_NEAR(panel.height(), 547, 8);
 
@@ -1122,10 +1151,8 @@ public:
         EXPECT_TRUE(over) << host_.out() << host_.err();
         const WindowPicture loaded = WaitForSettledDesktop("loaded");
 
-        Click(162, loaded.height - 14);
-        Park();
         Box figures;
-        const WindowPicture listed = WaitForNewWindow(loaded, "figures", 256, 196, 8, figures);
+        const WindowPicture listed = ClickToOpen(162, loaded.height - 14, loaded, "figures", 256, 196, 8, figures);
         EXPECT_NEAR(figures.width(), 256, 8) << "no figures panel; stderr:\n" << host_.err();
         if (std::abs(figures.width() - 256) > 8)
             return Box{};
@@ -1802,8 +1829,6 @@ TEST_P(DesktopHost, TheLiveVideoWindowShowsTheSimulatedCamerasStone)
     const WindowPicture before = WaitForSettledDesktop("before");
     const Box inner = OpenInnerMenu(*this, before);
     ASSERT_GT(inner.height(), 500) << "no Inner submenu";
-    Click(inner.left + 40, inner.top + kInnerCreateScreenY);
-    Park();
     // The window, 258 x 282, opens at the pointer: a row of buttons above
     // its 256 x 256 picture.
     // Before any photo its picture is one plain colour inside the first
@@ -1813,8 +1838,9 @@ TEST_P(DesktopHost, TheLiveVideoWindowShowsTheSimulatedCamerasStone)
         const Box inside{picture.left + 3, picture.top + 3, picture.right - 3, picture.bottom - 3};
         return CountColour(q, inside, q.at(inside.left, inside.bottom)) == inside.width() * inside.height();
     };
-    const WindowPicture opened =
-        WaitForNewWindow(before, "opened", 258, 282, 4, window, [&](const WindowPicture& q, const Box& b) {
+    const WindowPicture opened = ClickToOpen(
+        inner.left + 40, inner.top + kInnerCreateScreenY, before, "opened", 258, 282, 4, window,
+        [&](const WindowPicture& q, const Box& b) {
             picture = Box{b.right - 256, b.bottom - 256, b.right - 1, b.bottom - 1};
             return plain(q);
         });
@@ -1879,10 +1905,8 @@ TEST_P(DesktopHost, ThePlanningRunWithTheLiveVideoOnTakesAtMostTwiceItsTime)
     const WindowPicture ran = WaitForSettledDesktop("ran");
     const Box inner = OpenInnerMenu(*this, ran);
     ASSERT_GT(inner.height(), 500) << "no Inner submenu";
-    Click(inner.left + 40, inner.top + kInnerCreateScreenY);
-    Park();
     Box window;
-    WaitForNewWindow(ran, "screen", 258, 282, 4, window);
+    ClickToOpen(inner.left + 40, inner.top + kInnerCreateScreenY, ran, "screen", 258, 282, 4, window);
     ASSERT_NEAR(window.width(), 258, 4) << "no live video window";
     const Box picture{window.right - 256, window.bottom - 256, window.right - 1, window.bottom - 1};
     const int left = window.right - 257, top = window.bottom - 281;
@@ -1914,12 +1938,10 @@ TEST_P(DesktopHost, PhotosTakenWithSobel3MarkedShowTheStonesEdges)
     const WindowPicture before = WaitForSettledDesktop("before");
     const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
     ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + kMainCameraY);
-    Park();
     // The panel, 224 x 256, at the pointer; its filter list of five 16-pixel
     // rows at (116, 166), a new chain's kinds 1-5: "Sobel 3" second.
     Box panel;
-    const WindowPicture opened = WaitForNewWindow(before, "camera-panel", 224, 256, 8, panel);
+    const WindowPicture opened = ClickToOpen(sub.left + 40, sub.top + kMainCameraY, before, "camera-panel", 224, 256, 8, panel);
     ASSERT_NEAR(panel.width(), 224, 8) << "no camera panel";
     const Box sobel{panel.left + 118, panel.top + 183, panel.left + 200, panel.top + 196};
     Click(sobel.left + 30, sobel.top + 6);
@@ -1931,10 +1953,8 @@ TEST_P(DesktopHost, PhotosTakenWithSobel3MarkedShowTheStonesEdges)
 
     const Box inner = OpenInnerMenu(*this, marked);
     ASSERT_GT(inner.height(), 500) << "no Inner submenu";
-    Click(inner.left + 40, inner.top + kInnerCreateScreenY);
-    Park();
     Box window;
-    WaitForNewWindow(marked, "live-opened", 258, 282, 4, window);
+    ClickToOpen(inner.left + 40, inner.top + kInnerCreateScreenY, marked, "live-opened", 258, 282, 4, window);
     ASSERT_NEAR(window.width(), 258, 4) << "no live video window";
     const int left = window.right - 257, top = window.bottom - 281;
     const Box picture{window.right - 253, window.bottom - 253, window.right - 4, window.bottom - 4};
@@ -1962,10 +1982,8 @@ TEST_P(DesktopHost, TheSharpnessSearchSaysWhatItFound)
     const WindowPicture before = WaitForSettledDesktop("before");
     const Box sub = OpenMainSubmenu(*this, before, kMenuTuneHardwareY, "tune-submenu", 250);
     ASSERT_GT(sub.height(), 250) << "no Tune hardware submenu";
-    Click(sub.left + 40, sub.top + kTunePhotoSharpnessY);
-    Park();
     Box panel;
-    WaitForNewWindow(before, "opened", 288, 256, 4, panel);
+    ClickToOpen(sub.left + 40, sub.top + kTunePhotoSharpnessY, before, "opened", 288, 256, 4, panel);
     ASSERT_NEAR(panel.width(), 288, 4) << "no sharpness panel";
     const int left = panel.right - 287, top = panel.bottom - 255;
     // "Sharpness" at (8, 190), 86 x 20.
@@ -2004,10 +2022,8 @@ TEST_P(DesktopHost, TheContourInfoPanelOpensFromTheMainMenu)
     const WindowPicture before = WaitForSettledDesktop("before");
     const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
     ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + 29 * 20 + 3 * 2 + 10);
-    Park();
     Box panel;
-    const WindowPicture shown = WaitForNewWindow(before, "opened", 442, 256, 4, panel);
+    const WindowPicture shown = ClickToOpen(sub.left + 40, sub.top + 29 * 20 + 3 * 2 + 10, before, "opened", 442, 256, 4, panel);
     ASSERT_NEAR(panel.width(), 442, 4) << "no contour info panel";
     ASSERT_NEAR(panel.height(), 256, 4);
     const int left = panel.right - 441, top = panel.bottom - 255;
@@ -2027,11 +2043,9 @@ TEST_P(DesktopHost, TheMotorMovePanelSwitchesToMotorAndChangesItsStepByClicks)
     const WindowPicture before = WaitForSettledDesktop("before");
     const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
     ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + kMainMoveMotorY);
-    Park();
     // The panel, 130 x 138, opens at the pointer.
     Box panel;
-    const WindowPicture opened = WaitForNewWindow(before, "opened", 130, 138, 8, panel);
+    const WindowPicture opened = ClickToOpen(sub.left + 40, sub.top + kMainMoveMotorY, before, "opened", 130, 138, 8, panel);
     ASSERT_NEAR(panel.width(), 130, 8) << "no motor move panel";
     ASSERT_NEAR(panel.height(), 138, 8);
     // The mode field (30, 28) 75 x 20 and the step field (58, 48) 47 x 20,
@@ -2082,9 +2096,7 @@ TEST_P(DesktopHost, TheMicroscopeBasisMeasuredFromTwoPosesFixedByMouseMovesTheSt
         const WindowPicture before = WaitForSettledDesktop(std::string("before-") + item.name);
         const Box sub = OpenMainSubmenu(*this, before, 10, std::string("submenu-") + item.name);
         ASSERT_GT(sub.height(), 500) << "no Main submenu";
-        Click(sub.left + 40, sub.top + item.y);
-        Park();
-        WaitForNewWindow(before, std::string("opened-") + item.name, item.width, item.height, 8, panel);
+        ClickToOpen(sub.left + 40, sub.top + item.y, before, std::string("opened-") + item.name, item.width, item.height, 8, panel);
         ASSERT_NEAR(panel.width(), item.width, 8);
         ASSERT_NEAR(panel.height(), item.height, 8);
     }
@@ -2527,17 +2539,13 @@ TEST_P(DesktopHost, TheParallaxTunePanelOpensFromTheMainSubmenuAndFindSaysItsBes
     const WindowPicture before = WaitForSettledDesktop("before");
     const Box sub = OpenMainSubmenu(*this, before, 10, "marking-submenu");
     ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + kMainMarkingY);
-    Park();
     Box marking;
-    const WindowPicture withMarking = WaitForNewWindow(before, "marking", 256, 316, 8, marking);
+    const WindowPicture withMarking = ClickToOpen(sub.left + 40, sub.top + kMainMarkingY, before, "marking", 256, 316, 8, marking);
     ASSERT_NEAR(marking.width(), 256, 8) << "no marking panel";
     const Box again = OpenMainSubmenu(*this, withMarking, 10, "parallax-submenu");
     ASSERT_GT(again.height(), 500) << "no Main submenu";
-    Click(again.left + 40, again.top + kMainParallaxY);
-    Park();
     Box panel;
-    WaitForNewWindow(withMarking, "opened", 368, 256, 4, panel);
+    ClickToOpen(again.left + 40, again.top + kMainParallaxY, withMarking, "opened", 368, 256, 4, panel);
     ASSERT_NEAR(panel.width(), 368, 4) << "no parallax tune panel";
     const int left = panel.right - 367, top = panel.bottom - 255;
     // "Find parallax" at (8, 228), 134 x 20.
@@ -2558,10 +2566,8 @@ TEST_P(DesktopHost, TheAxisTunePanelRunsTheEncoderZeroByMouse)
     const WindowPicture before = WaitForSettledDesktop("before");
     const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
     ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + kMainTuneAxisY);
-    Park();
     Box panel;
-    const WindowPicture opened = WaitForNewWindow(before, "opened", 340, 256, 8, panel);
+    const WindowPicture opened = ClickToOpen(sub.left + 40, sub.top + kMainTuneAxisY, before, "opened", 340, 256, 8, panel);
     ASSERT_NEAR(panel.width(), 340, 8) << "no motor tune panel";
     ASSERT_NEAR(panel.height(), 256, 8);
     const int left = panel.right - 339, top = panel.bottom - 255;
@@ -2692,10 +2698,8 @@ TEST_P(DesktopHost, TheTranslatorAnglesTestGridPrintsItsGridLine)
     const WindowPicture before = WaitForSettledDesktop("before-angles");
     const Box sub = OpenMainSubmenu(*this, before, 10, "angles-submenu");
     ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + 27 * 20 + 3 * 2 + 10);
-    Park();
     Box panel;
-    WaitForNewWindow(before, "angles", 256, 256, 24, panel);
+    ClickToOpen(sub.left + 40, sub.top + 27 * 20 + 3 * 2 + 10, before, "angles", 256, 256, 24, panel);
     ASSERT_NEAR(panel.width(), 256, 24) << "no translator angles panel";
     const int left = panel.right - 255, top = panel.bottom - 255;
     Click(left + 2 + 38, top + 2 + 208);
@@ -2714,10 +2718,8 @@ TEST_P(DesktopHost, TheExternalSnapshotSeriesRunsByMouseAndCountsItsMoves)
     const WindowPicture before = WaitForSettledDesktop("before");
     const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
     ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + kMainExternalSnapshotY);
-    Park();
     Box panel;
-    const WindowPicture opened = WaitForNewWindow(before, "opened", 272, 256, 8, panel);
+    const WindowPicture opened = ClickToOpen(sub.left + 40, sub.top + kMainExternalSnapshotY, before, "opened", 272, 256, 8, panel);
     ASSERT_NEAR(panel.width(), 272, 8) << "no external snapshot panel";
     ASSERT_NEAR(panel.height(), 256, 8);
     // The interval (152, 90) and the count (152, 110), 48 x 20 each: their
@@ -3321,10 +3323,8 @@ WindowPicture OpenOptions(DesktopHost& t, const WindowPicture& before, int& left
     EXPECT_GT(inner.height(), 500) << "no Inner submenu";
     if (inner.height() <= 500)
         return before;
-    t.Click(inner.left + 40, inner.top + kInnerOptionsY);
-    t.Park();
     Box panel;
-    const WindowPicture opened = t.WaitForNewWindow(before, "layer-page", 320, 278, 8, panel);
+    const WindowPicture opened = t.ClickToOpen(inner.left + 40, inner.top + kInnerOptionsY, before, "layer-page", 320, 278, 8, panel);
     // The panel, 320 x 278, alone: the closed menus are painted over.
     EXPECT_NEAR(panel.width(), 320, 8) << "no Options panel";
     EXPECT_NEAR(panel.height(), 278, 8);
@@ -3399,11 +3399,9 @@ TEST_P(DesktopHost, EntriesThatCannotWorkShowDisabled)
     ASSERT_EQ(CountDiff(before, closed, inner), 0) << "the menus did not close";
     const Box main = OpenMainSubmenu(*this, closed, 10, "main-submenu");
     ASSERT_GT(main.height(), 500) << "no Main submenu";
-    Click(main.left + 40, main.top + kMainInnerPaletteY);
-    Park();
     // The palette, 272 x 136, alone once the menus are painted over.
     Box palette;
-    const WindowPicture opened = WaitForNewWindow(closed, "palette", 272, 136, 4, palette);
+    const WindowPicture opened = ClickToOpen(main.left + 40, main.top + kMainInnerPaletteY, closed, "palette", 272, 136, 4, palette);
     ASSERT_NEAR(palette.width(), 272, 4) << "no Inner palette";
     ASSERT_NEAR(palette.height(), 136, 4);
     const int left = palette.right - 271, top = palette.bottom - 135;
@@ -3417,10 +3415,8 @@ TEST_P(DesktopHost, EntriesThatCannotWorkShowDisabled)
     // The rough classification panel from the bar's "Rough" button: its
     // grade-class section's "..." at (120, 318), 24 x 20.
     const WindowPicture withPalette = WaitForSettledDesktop("palette-settled");
-    Click(617, withPalette.height - 13);
-    Park();
     Box rough;
-    const WindowPicture classification = WaitForNewWindow(withPalette, "rough-panel", 512, 348, 8, rough);
+    const WindowPicture classification = ClickToOpen(617, withPalette.height - 13, withPalette, "rough-panel", 512, 348, 8, rough);
     ASSERT_NEAR(rough.width(), 512, 8) << "no rough classification panel";
     const int roughLeft = rough.right - 511, roughTop = rough.bottom - 347;
     const Box dots{roughLeft + 122, roughTop + 320, roughLeft + 141, roughTop + 335};
@@ -4075,10 +4071,8 @@ TEST_P(DesktopHost, TheMotorSystemPanelRunsAStepAndTheStatusPanelOpens)
     const WindowPicture before = WaitForSettledDesktop("before");
     const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
     ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + kMainMotorTestY);
-    Park();
     Box panel;
-    const WindowPicture opened = WaitForNewWindow(before, "opened", 256, 256, 8, panel);
+    const WindowPicture opened = ClickToOpen(sub.left + 40, sub.top + kMainMotorTestY, before, "opened", 256, 256, 8, panel);
     ASSERT_NEAR(panel.width(), 256, 8) << "no motor system panel";
     const int left = panel.right - 255, top = panel.bottom - 255;
     // The "Program" tab, right of "Process" on the bar at (8, 228): the
@@ -4123,10 +4117,8 @@ TEST_P(DesktopHost, TheMotorSystemPanelRunsAStepAndTheStatusPanelOpens)
     const WindowPicture beforeStatus = WaitForSettledDesktop("before-status");
     const Box menu = OpenMainMenu(beforeStatus, "status-menu");
     ASSERT_GT(menu.height(), 150) << "no main menu";
-    Click(menu.left + 40, menu.top + kMenuStatusPanelY);
-    Park();
     Box status;
-    WaitForNewWindow(beforeStatus, "status", 96, 394, 8, status);
+    ClickToOpen(menu.left + 40, menu.top + kMenuStatusPanelY, beforeStatus, "status", 96, 394, 8, status);
     EXPECT_NEAR(status.width(), 96, 8) << "no status panel";
     EXPECT_NEAR(status.height(), 394, 8);
     EXPECT_NEAR(status.right, beforeStatus.width - 1, 8) << "against the right edge";
@@ -4145,10 +4137,8 @@ TEST_P(DesktopHost, MotorAndTheBarsMotorOpenTheMotorSystemPanelAndMoveMotorMoves
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
     const int unit = std::max((before.width - 1) / 13, 24);
-    Click(1 + 64 + 48 + unit + 32 + 32 + unit / 2, before.height - 13);
-    Park();
     Box panel;
-    WaitForNewWindow(before, "bar-motor", 256, 256, 8, panel);
+    ClickToOpen(1 + 64 + 48 + unit + 32 + 32 + unit / 2, before.height - 13, before, "bar-motor", 256, 256, 8, panel);
     ASSERT_NEAR(panel.width(), 256, 8) << "no motor system panel from the bar";
     ASSERT_NEAR(panel.height(), 256, 8);
     const WindowPicture opened = WaitForSettledDesktop("opened");
@@ -4175,10 +4165,8 @@ TEST_P(DesktopHost, CreateOctahedronAddsACrystalToTheFiguresList)
     StartOnSample();
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
-    Click(162, before.height - 14);
-    Park();
     Box figures;
-    WaitForNewWindow(before, "figures", 256, 196, 8, figures);
+    ClickToOpen(162, before.height - 14, before, "figures", 256, 196, 8, figures);
     ASSERT_NEAR(figures.width(), 256, 8) << "no figures panel";
     const WindowPicture listed = WaitForSettledDesktop("listed");
     // The figure list: the panel's left column below its title.
@@ -4208,10 +4196,8 @@ TEST_P(DesktopHost, TheLightPanelOpensFromTheBarAndMainAndItsRearSliderSetsOutpu
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
     const int unit = std::max((before.width - 1) / 13, 24);
-    Click(1 + 64 + 48 + unit + 32 + 32 + unit + unit / 2, before.height - 13);
-    Park();
     Box panel;
-    const WindowPicture opened = WaitForNewWindow(before, "bar-light", 424, 256, 8, panel);
+    const WindowPicture opened = ClickToOpen(1 + 64 + 48 + unit + 32 + 32 + unit + unit / 2, before.height - 13, before, "bar-light", 424, 256, 8, panel);
     ASSERT_NEAR(panel.width(), 424, 8) << "no light panel from the bar";
     ASSERT_NEAR(panel.height(), 256, 8);
     const int left = panel.right - 423, top = panel.bottom - 255;
@@ -4236,10 +4222,8 @@ TEST_P(DesktopHost, TheLightPanelOpensFromTheBarAndMainAndItsRearSliderSetsOutpu
     ASSERT_EQ(CountDiff(before, closed, panel), 0) << "the light panel did not close";
     const Box sub = OpenMainSubmenu(*this, closed, 10, "main-submenu");
     ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + kMainLightPanelY);
-    Park();
     Box again;
-    WaitForNewWindow(closed, "main-light", 424, 256, 8, again);
+    ClickToOpen(sub.left + 40, sub.top + kMainLightPanelY, closed, "main-light", 424, 256, 8, again);
     EXPECT_NEAR(again.width(), 424, 8) << "no light panel from Main";
     EXPECT_NEAR(again.height(), 256, 8);
 }
@@ -4908,10 +4892,8 @@ TEST_P(DesktopHost, TheContourInfoPanelMeasuresAContourTracedFromThePhoto)
 
     const Box again = OpenMainSubmenu(*this, selected, 10, "info-submenu");
     ASSERT_GT(again.height(), 500) << "no Main submenu";
-    Click(again.left + 40, again.top + 29 * 20 + 3 * 2 + 10);
-    Park();
     Box panel;
-    const WindowPicture shown = WaitForNewWindow(selected, "info-opened", 442, 256, 4, panel);
+    const WindowPicture shown = ClickToOpen(again.left + 40, again.top + 29 * 20 + 3 * 2 + 10, selected, "info-opened", 442, 256, 4, panel);
     ASSERT_NEAR(panel.width(), 442, 4) << "no contour info panel";
     const int left = panel.right - 441, top = panel.bottom - 255;
     const Box width{left + 170, top + 182, left + 229, top + 197};
@@ -4948,10 +4930,8 @@ TEST_P(DesktopHost, ADragInTheSceneBorderBandTurnsTheViewToAnotherPhotoOfTheSeri
     const WindowPicture before = WaitForSettledDesktop("before");
     const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
     ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + 6 * 20 + 2 * 2 + 10);
-    Park();
     Box marking;
-    WaitForNewWindow(before, "marking", 256, 316, 8, marking);
+    ClickToOpen(sub.left + 40, sub.top + 6 * 20 + 2 * 2 + 10, before, "marking", 256, 316, 8, marking);
     ASSERT_NEAR(marking.width(), 256, 8) << "no marking panel";
     const int mdx = 260 - marking.left, mdy = 40 - marking.top;
     Drag(marking.left + 100, marking.top + 10, marking.left + 100 + mdx, marking.top + 10 + mdy, 8);
@@ -5070,10 +5050,8 @@ TEST_P(DesktopHost, InnerTestAdjustmentOpensItsPanel)
     const WindowPicture before = WaitForSettledDesktop("before");
     const Box inner = OpenInnerMenu(*this, before);
     ASSERT_GT(inner.height(), kInnerTestAdjustmentY) << "no Inner submenu";
-    Click(inner.left + 40, inner.top + kInnerTestAdjustmentY);
-    Park();
     Box panel;
-    WaitForNewWindow(before, "test-adjustment", 256, 256, 8, panel);
+    ClickToOpen(inner.left + 40, inner.top + kInnerTestAdjustmentY, before, "test-adjustment", 256, 256, 8, panel);
     EXPECT_NEAR(panel.width(), 256, 8) << "no Test adjustment panel\n" << host_.out() << host_.err();
     EXPECT_NEAR(panel.height(), 256, 8);
 }
@@ -5094,10 +5072,8 @@ TEST_P(DesktopHost, TheScanPhotoSeriesPanelSavesASeriesAndTheTriggerTestPrintsIt
     const WindowPicture before = WaitForSettledDesktop("before");
     const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
     ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + kMainPhotoSeriesY);
-    Park();
     Box panel;
-    WaitForNewWindow(before, "opened", 552, 256, 8, panel);
+    ClickToOpen(sub.left + 40, sub.top + kMainPhotoSeriesY, before, "opened", 552, 256, 8, panel);
     ASSERT_NEAR(panel.width(), 552, 8) << "no photo series panel\n" << host_.err();
     ASSERT_NEAR(panel.height(), 256, 8);
     const int left = panel.right - 551, top = panel.bottom - 255;
@@ -5318,10 +5294,8 @@ TEST_P(DesktopHost, TheTunePanelsRunTheJigsawSearchAndTheVerticalFlipByMouse)
     const WindowPicture before = WaitForSettledDesktop("before");
     const Box sub = OpenMainSubmenu(*this, before, 10, "low-level-submenu");
     ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + kMainTuneLowLevelY);
-    Park();
     Box panel;
-    const WindowPicture opened = WaitForNewWindow(before, "low-level", 256, 256, 8, panel);
+    const WindowPicture opened = ClickToOpen(sub.left + 40, sub.top + kMainTuneLowLevelY, before, "low-level", 256, 256, 8, panel);
     ASSERT_NEAR(panel.width(), 256, 8) << "no Tune low-level hardware panel\n" << host_.err();
     const int left = panel.right - 255, top = panel.bottom - 255;
     const Box tune{left + 8, top + 226, left + 71, top + 245};
@@ -5355,10 +5329,8 @@ TEST_P(DesktopHost, TheTunePanelsRunTheJigsawSearchAndTheVerticalFlipByMouse)
     ASSERT_EQ(CountDiff(before, closed, panel), 0) << "the panel did not close";
     const Box again = OpenMainSubmenu(*this, closed, 10, "tune-submenu");
     ASSERT_GT(again.height(), 500) << "no Main submenu";
-    Click(again.left + 40, again.top + kMainTuneY);
-    Park();
     Box full;
-    const WindowPicture tuneOpened = WaitForNewWindow(closed, "tune", 256, 256, 8, full);
+    const WindowPicture tuneOpened = ClickToOpen(again.left + 40, again.top + kMainTuneY, closed, "tune", 256, 256, 8, full);
     ASSERT_NEAR(full.width(), 256, 8) << "no Tune panel\n" << host_.err();
     const int fl = full.right - 255, ft = full.bottom - 255;
     Click(fl + 14, ft + 77);  // "Find holder plane" off
@@ -5440,10 +5412,8 @@ TEST_P(DesktopHost, TheInnerMenusOvalOpensTheOvalPanel)
     const WindowPicture before = WaitForSettledDesktop("before");
     const Box inner = OpenInnerMenu(*this, before);
     ASSERT_GT(inner.height(), 500) << "no Inner submenu";
-    Click(inner.left + 40, inner.top + kInnerOvalY);
-    Park();
     Box oval;
-    WaitForNewWindow(before, "oval-panel", 180, 230, 8, oval);
+    ClickToOpen(inner.left + 40, inner.top + kInnerOvalY, before, "oval-panel", 180, 230, 8, oval);
     EXPECT_NEAR(oval.width(), 180, 8) << "no OVAL panel";
     EXPECT_NEAR(oval.height(), 230, 8);
 }
@@ -5463,10 +5433,8 @@ TEST_P(DesktopHost, SadExportWritesAFiguresPyhFileThatSadImportReadsBack)
     Box panel;
     const WindowPicture exporting = WaitForNewWindow(loaded, "export-panel", 160, 144, 8, panel);
     ASSERT_NEAR(panel.width(), 160, 8) << "no EXPORT panel; stderr:\n" << host_.err();
-    Click(162, loaded.height - 14);
-    Park();
     Box figures;
-    const WindowPicture listed = WaitForNewWindow(exporting, "figures", 256, 196, 8, figures);
+    const WindowPicture listed = ClickToOpen(162, loaded.height - 14, exporting, "figures", 256, 196, 8, figures);
     ASSERT_NEAR(figures.width(), 256, 8) << "no figures panel; stderr:\n" << host_.err();
     // The second row: the stone (the first is its inclusion "Crystal").
     Click(figures.left + 50, figures.top + 56);
@@ -5561,10 +5529,8 @@ TEST_P(DesktopHost, AFigureDraggedIntoASceneAlignsTheFacetUnderARightClickByTheM
     StartOnBatch(batch, "The station and the Brilliant are loaded.");
     Park();
     const WindowPicture loaded = WaitForSettledDesktop("loaded");
-    Click(162, loaded.height - 14);
-    Park();
     Box figures;
-    const WindowPicture listed = WaitForNewWindow(loaded, "figures", 256, 196, 8, figures);
+    const WindowPicture listed = ClickToOpen(162, loaded.height - 14, loaded, "figures", 256, 196, 8, figures);
     ASSERT_NEAR(figures.width(), 256, 8) << "no figures panel; stderr:\n" << host_.err();
     Click(figures.left + 50, figures.top + 40);
     Park();
