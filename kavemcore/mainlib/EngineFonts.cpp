@@ -273,12 +273,7 @@ int FontMetrics::textWidth(const char* text) const
 {
     if (!text)
         return 0;
-    // charWidth's width, read here: the measure of every label of a panel.
-    const auto width = [this](unsigned char c) {
-        const int mapped = kGlyphMap[c];
-        const int g = mapped < first_ || mapped > last_ ? default_ : mapped;
-        return static_cast<int>(widths_[4 * (g - first_)]);
-    };
+    const auto width = [this](unsigned char c) { return charWidth(c); };
     // ASCII text is its own bytes: measured without a copy.
     int sum = 0;
     int count = 0;

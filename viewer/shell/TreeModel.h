@@ -88,7 +88,9 @@ private:
     void BroadcastInclusion(int action, const C3DInclusionContainer* container);
 
     std::vector<Kavem::KavemModel*> models_;
-    std::unordered_set<const Kavem::KavemModel*> known_;  // models_, for the look-up per new model
+    // The models of models_, for the look-up per new model: a model goes
+    // into both and out of both together.
+    std::unordered_set<const Kavem::KavemModel*> known_;
     RootTreeItem* root_;
     SceneManager* sceneManager_ = nullptr;
     std::vector<CKavemVitrelInclusion*> inclusions_;

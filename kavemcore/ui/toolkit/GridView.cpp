@@ -107,13 +107,12 @@ HOVER_TEXT_BUTTON::HOVER_TEXT_BUTTON(DesktopWindow* window, const char* text)
 {
     setText(text);
     // The plain look the control was made with takes the hover style.
-    if (CONTROL_LOOK* look = getLook()) {
-        look->setStyle(kHoverLookStyle);
-    } else {
+    CONTROL_LOOK* look = getLook();
+    if (!look) {
         look = new CONTROL_LOOK();
-        look->setStyle(kHoverLookStyle);
         setLook(look);
     }
+    look->setStyle(kHoverLookStyle);
     background[0] = background[1] = 184;
     addEventHandler(CONTROL_MOUSE_ENTER, &Hover, this, nullptr, nullptr);
     addEventHandler(CONTROL_MOUSE_LEAVE, &Leave, this, nullptr, nullptr);
