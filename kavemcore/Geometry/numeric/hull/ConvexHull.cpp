@@ -8,6 +8,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -25,6 +26,8 @@ class StartOrder {
 public:
     uint32_t at(uint32_t position) const
     {
+        if (!(mask_ >> (position & 63) & 1))
+            return position;  // not among the positions kept
         for (int k = 0; k < used_; ++k)
             if (positions_[k] == position)
                 return values_[k];
@@ -56,12 +59,14 @@ private:
             }
         positions_[used_] = position;
         values_[used_++] = value;
+        mask_ |= uint64_t(1) << (position & 63);
     }
 
     // Five swaps at most, each adding at most two positions.
     uint32_t positions_[10];
     uint32_t values_[10];
     int used_ = 0;
+    uint64_t mask_ = 0;  // bit p & 63 of every kept position p
 };
 
 struct EDGE_REF {
@@ -70,16 +75,18 @@ struct EDGE_REF {
 };
 
 // A point outside a triangle while the hull grows, with its coordinates, so
-// that the walks over a triangle's points read one block in order.
+// that the walks over a triangle's points read one block in order. Its
+// score is needed only while its triangle is queued, and is made then.
 struct CONFLICT {
     DEVORU p;
-    double score;
     int key;  // input index
 };
 
 // A triangle while the hull grows; the caller's records are written once at
 // the end. A triangle's points stand in one array, in the order of the
-// linked lists they stand for.
+// linked lists they stand for: conflicts[front ..] and then
+// conflicts[0 .. wrap), so that bringing the best point to the front and
+// taking it out move nothing (wrap = front = 0 when the order is plain).
 struct TRI {
     int v[3];
     int adj[3];
@@ -87,6 +94,47 @@ struct TRI {
     int heapPos;
     PLANE plane;
     std::vector<CONFLICT> conflicts;
+    size_t front = 0;
+    size_t wrap = 0;
+
+    bool plain() const { return front == 0 && wrap == 0; }
+    bool noConflicts() const { return conflicts.size() - front + wrap == 0; }
+    // Calls f on every point in the list's order.
+    template <class F>
+    void forEach(F&& f) const
+    {
+        for (size_t k = front; k < conflicts.size(); ++k)
+            f(conflicts[k]);
+        for (size_t k = 0; k < wrap; ++k)
+            f(conflicts[k]);
+    }
+    // Stores the points in the list's order from the array's start.
+    void makePlain()
+    {
+        if (plain())
+            return;
+        conflicts.erase(conflicts.begin() + static_cast<std::ptrdiff_t>(wrap),
+                        conflicts.begin() + static_cast<std::ptrdiff_t>(front));
+        std::rotate(conflicts.begin(), conflicts.begin() + static_cast<std::ptrdiff_t>(wrap), conflicts.end());
+        front = wrap = 0;
+    }
+};
+
+// Room for points that the caller fills; it only grows.
+class CONFLICT_BUFFER {
+public:
+    CONFLICT* room(size_t n)
+    {
+        if (n > capacity_) {
+            capacity_ = std::max(n, 2 * capacity_);
+            data_.reset(new CONFLICT[capacity_]);
+        }
+        return data_.get();
+    }
+
+private:
+    std::unique_ptr<CONFLICT[]> data_;
+    size_t capacity_ = 0;
 };
 
 struct HEAP_ENTRY {
@@ -119,7 +167,9 @@ public:
     const DEVORU& corner(const TRI& t, int k) const { return P_[order_[t.v[k]]]; }
 
     std::vector<TRI>& triangles() { return tri_; }
-    void queue(int t);
+    // Queues the triangle by its point at place best of its plain list,
+    // whose score is top; the list then starts at that point.
+    void queue(int t, size_t best, double top);
     // Inserts the best point of the best triangle.
     void insertBest(uint32_t vertex);
     bool heapEmpty() const { return heapCount_ == 0; }
@@ -152,6 +202,7 @@ private:
     double eps_;
     GROWABLE_ARRAY<int> touched_;
     GROWABLE_ARRAY<EDGE_REF> edges_;
+    CONFLICT_BUFFER kept_, passed_;  // a list being split
 };
 
 void HullBuilder::siftUp(uint32_t at)
@@ -182,19 +233,12 @@ void HullBuilder::siftDown(uint32_t at)
     place(at, moving);
 }
 
-void HullBuilder::queue(int t)
+void HullBuilder::queue(int t, size_t best, double top)
 {
     TRI& tr = tri_[static_cast<size_t>(t)];
-    std::vector<CONFLICT>& list = tr.conflicts;
-    if (list.empty())
+    if (tr.conflicts.empty())
         return;
-    size_t best = 0;
-    double top = list[0].score;
-    for (size_t k = 1; k < list.size(); ++k)
-        if (list[k].score > top)
-            best = k, top = list[k].score;
-    if (best)
-        std::rotate(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(best), list.end());
+    tr.front = tr.wrap = best;
     if (heapCount_ < heapCapacity_) {
         ++heapCount_;
         if (heap_.size() <= heapCount_)
@@ -210,21 +254,47 @@ void HullBuilder::requeue(int t)
     // Listed twice among the touched triangles: queued already.
     if (tr.heapPos >= 0)
         return;
-    if (tr.conflicts.empty())
+    if (tr.noConflicts())
         return;
+    tr.makePlain();
     const DEVORU& n = tr.plane.normal;
     const double d = tr.plane.d;
     const double depth = -((n | E_) + d);
-    size_t kept = 0;
-    for (CONFLICT& c : tr.conflicts) {
-        const double height = (n | c.p) + d;
-        if (height >= eps_) {
-            c.score = height / depth;
-            tr.conflicts[kept++] = c;
+    // The first point of the highest score. With a positive depth a score
+    // grows with the height, so only a point higher than all before it can
+    // raise the best score.
+    std::vector<CONFLICT>& list = tr.conflicts;
+    size_t kept = 0, best = 0;
+    double top = 0;
+    if (depth > 0) {
+        double highest = -HUGE_VAL;
+        for (size_t k = 0; k < list.size(); ++k) {
+            const CONFLICT c = list[k];
+            const double height = (n | c.p) + d;
+            const bool keep = height >= eps_;
+            if (keep && height > highest) {
+                const double score = height / depth;
+                if (kept == 0 || score > top)
+                    best = kept, top = score;
+                highest = height;
+            }
+            list[kept] = c;  // kept only when counted
+            kept += keep;
+        }
+    } else {
+        for (size_t k = 0; k < list.size(); ++k) {
+            const CONFLICT c = list[k];
+            const double height = (n | c.p) + d;
+            if (height >= eps_) {
+                const double score = height / depth;
+                if (kept == 0 || score > top)
+                    best = kept, top = score;
+                list[kept++] = c;
+            }
         }
     }
-    tr.conflicts.resize(kept);
-    queue(t);
+    list.resize(kept);
+    queue(t, best, top);
 }
 
 int HullBuilder::pop()
@@ -266,16 +336,36 @@ void HullBuilder::passConflictsAcrossEdge(int t, int edge)
     const DEVORU m = q & r;
     const double mE = m | E_;
     std::vector<CONFLICT>& src = tr.conflicts;
-    std::vector<CONFLICT>& dest = tri_[static_cast<size_t>(tr.adj[edge])].conflicts;
-    size_t kept = 0;
-    for (size_t k = 0; k < src.size(); ++k) {
-        const CONFLICT& c = src[k];
-        if (!((m | c.p) - mE >= 0))
-            dest.push_back(c);
-        else
-            src[kept++] = c;
+    TRI& across = tri_[static_cast<size_t>(tr.adj[edge])];
+    across.makePlain();
+    // Every point is written to both sides and counted on its own, which
+    // spares a branch that the points' sides would make unforeseeable.
+    const size_t count = src.size() - tr.front + tr.wrap;
+    CONFLICT* passed = passed_.room(count);
+    size_t kept = 0, moved = 0;
+    if (tr.plain()) {
+        for (size_t k = 0; k < count; ++k) {
+            const CONFLICT c = src[k];
+            const bool beyond = !((m | c.p) - mE >= 0);
+            src[kept] = c;
+            passed[moved] = c;
+            kept += !beyond;
+            moved += beyond;
+        }
+        src.resize(kept);
+    } else {
+        CONFLICT* keep = kept_.room(count);
+        tr.forEach([&](const CONFLICT& c) {
+            const bool beyond = !((m | c.p) - mE >= 0);
+            keep[kept] = c;
+            passed[moved] = c;
+            kept += !beyond;
+            moved += beyond;
+        });
+        src.assign(keep, keep + kept);
+        tr.front = tr.wrap = 0;
     }
-    src.resize(kept);
+    across.conflicts.insert(across.conflicts.end(), passed, passed + moved);
 }
 
 // The plane of a new triangle: from the member of the pencil of `from` and
@@ -313,8 +403,8 @@ void HullBuilder::insertBest(uint32_t vertex)
     const int k = static_cast<int>(tri_.size()), k1 = k + 1;
     tri_.resize(tri_.size() + 2);
     TRI& T = tri_[static_cast<size_t>(t)];
-    const CONFLICT eye = T.conflicts.front();
-    T.conflicts.erase(T.conflicts.begin());
+    const CONFLICT eye = T.conflicts[T.front];
+    ++T.front;  // the rest, in order: after the point, then from the start
     const DEVORU e = eye.p;
     order_[vertex] = static_cast<unsigned>(eye.key);
     const double h = (T.plane.normal | e) + T.plane.d;
@@ -415,11 +505,16 @@ void HullBuilder::flips()
 
         if (!Z.conflicts.empty()) {
             removeFromHeap(Z);
-            if (Y.conflicts.empty())
+            Y.makePlain();
+            if (Y.conflicts.empty()) {
                 Y.conflicts.swap(Z.conflicts);
-            else
-                Y.conflicts.insert(Y.conflicts.end(), Z.conflicts.begin(), Z.conflicts.end());
+                Y.front = Z.front;
+                Y.wrap = Z.wrap;
+            } else {
+                Z.forEach([&](const CONFLICT& c) { Y.conflicts.push_back(c); });
+            }
             std::vector<CONFLICT>().swap(Z.conflicts);
+            Z.front = Z.wrap = 0;
         }
         passConflictsAcrossEdge(y, i1);
     }
@@ -533,10 +628,13 @@ bool BuildHull(const DEVORU* points, uint32_t n, const UINT_ARRAY_REF& order, ui
     }
 
     // Every other point goes to the start triangle it lies highest above,
-    // or is dropped for good.
+    // or is dropped for good: first the owners (4 for none) and each
+    // triangle's count and first best point, then the lists at their sizes.
+    std::vector<unsigned char> owners(n);
+    size_t counts[4] = {0, 0, 0, 0}, best4[4] = {0, 0, 0, 0};
+    double top4[4] = {0, 0, 0, 0};
     for (uint32_t pos = 4; pos < n; ++pos) {
-        const unsigned index = order.data[pos];
-        const DEVORU& p = points[index];
+        const DEVORU& p = points[order.data[pos]];
         int owner = 0;
         double top = Score(planes[0], depth[0], p);
         for (int k = 1; k < 4; ++k) {
@@ -544,12 +642,26 @@ bool BuildHull(const DEVORU* points, uint32_t n, const UINT_ARRAY_REF& order, ui
             if (s > top)
                 owner = k, top = s;
         }
-        if (top > MIN_START_SCORE)
-            tri[static_cast<size_t>(owner)].conflicts.push_back(CONFLICT{p, top, static_cast<int>(index)});
+        if (!(top > MIN_START_SCORE)) {
+            owners[pos] = 4;
+            continue;
+        }
+        owners[pos] = static_cast<unsigned char>(owner);
+        if (counts[owner] == 0 || top > top4[owner])
+            best4[owner] = counts[owner], top4[owner] = top;
+        ++counts[owner];
     }
+    for (int k = 0; k < 4; ++k)
+        tri[static_cast<size_t>(k)].conflicts.reserve(counts[k]);
+    for (uint32_t pos = 4; pos < n; ++pos)
+        if (owners[pos] < 4) {
+            const unsigned index = order.data[pos];
+            tri[owners[pos]].conflicts.push_back(CONFLICT{points[index], static_cast<int>(index)});
+        }
+    std::vector<unsigned char>().swap(owners);
 
     for (int k = 0; k < 4; ++k)
-        builder.queue(k);
+        builder.queue(k, best4[k], top4[k]);
     uint32_t vertices = 4;
     while (!builder.heapEmpty())
         builder.insertBest(vertices++);
