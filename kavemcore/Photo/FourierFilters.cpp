@@ -212,8 +212,12 @@ static_assert(sizeof(COMPLEX_VALUE) == sizeof(fftw_complex));
 // Layouts kept at most; past that a layout is planned, run and destroyed
 // each time.
 constexpr size_t kMaxPlans = 64;
-// Larger grids are planned by estimate on their own arrays (no scratch
-// copies, and a measure would take seconds).
+// Grids up to kPatientPoints are planned patiently (at 64 x 64 a quarter
+// of a second, and a plan a tenth faster than a measured one), up to
+// kMeasuredPoints by measuring (at 1024 x 1024 0.4 s); larger ones by
+// estimate on their own arrays (no scratch copies; measuring would take
+// seconds).
+constexpr int64_t kPatientPoints = 64 * 64;
 constexpr int64_t kMeasuredPoints = int64_t{1} << 22;
 
 struct PLAN_KEY {
@@ -281,17 +285,19 @@ struct SCRATCH {
 fftw_plan MakePlan(const PLAN_KEY& key, COMPLEX_VALUE* src, COMPLEX_VALUE* dst)
 {
     fftw_iodim dims[2] = {{key.H, key.inStride, key.outStride}, {key.W, 1, 1}};
-    if (static_cast<int64_t>(key.W) * key.H > kMeasuredPoints)
+    const int64_t points = static_cast<int64_t>(key.W) * key.H;
+    if (points > kMeasuredPoints)
         return fftw_plan_guru_dft(2, dims, 0, nullptr, Complex(src), Complex(dst), key.sign, FFTW_ESTIMATE);
+    const unsigned rigour = points <= kPatientPoints ? FFTW_PATIENT : FFTW_MEASURE;
     SCRATCH in(Span(key.W, key.H, key.inStride), key.inAlignment);
     if (!in.first)
         return nullptr;
     if (key.inPlace)
-        return fftw_plan_guru_dft(2, dims, 0, nullptr, Complex(in.first), Complex(in.first), key.sign, FFTW_MEASURE);
+        return fftw_plan_guru_dft(2, dims, 0, nullptr, Complex(in.first), Complex(in.first), key.sign, rigour);
     SCRATCH out(Span(key.W, key.H, key.outStride), key.outAlignment);
     if (!out.first)
         return nullptr;
-    return fftw_plan_guru_dft(2, dims, 0, nullptr, Complex(in.first), Complex(out.first), key.sign, FFTW_MEASURE);
+    return fftw_plan_guru_dft(2, dims, 0, nullptr, Complex(in.first), Complex(out.first), key.sign, rigour);
 }
 
 // Multiplies n doubles by s.
