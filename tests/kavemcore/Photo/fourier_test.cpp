@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -179,6 +180,32 @@ TEST_F(FourierTest, GridsOfEveryLayoutTransformByTheDefinition)
                         }
                 }
             }
+}
+
+TEST_F(FourierTest, ThreadsPlanAndTransformAtOnce)
+{
+    // Each thread transforms sizes no other call has used yet, so that the
+    // planning runs in several threads at once, then the kept plans again.
+    SetPrintFunction(&vt_test::ThreadCapturePrint);
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &wrong] {
+            for (int round = 0; round < 2; ++round)
+                for (int k = 0; k < 3; ++k) {
+                    const int W = 9 + 4 * k + t, H = 7 + t;
+                    GRID_BUFFER in = Random(W, H, static_cast<unsigned>(10 * t + k)), out(W, H);
+                    GridDFT(out.grid(), in.grid(), W, H, round == 1);
+                    const std::vector<COMPLEX_VALUE> want = Definition(in.values, 0, W, W, H, round == 1);
+                    for (size_t i = 0; i < want.size(); ++i)
+                        if (std::abs(out.values[i].re - want[i].re) > 1e-9 ||
+                            std::abs(out.values[i].im - want[i].im) > 1e-9)
+                            ++wrong[static_cast<size_t>(t)];
+                }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST_F(FourierTest, InverseTakesAnOddGridBack)
