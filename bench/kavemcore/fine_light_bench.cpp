@@ -3,7 +3,9 @@
 // threshold 0.01, through the default brilliant and a 200-side rough (a
 // 198-gon prism); items are the rays traced. Transforms: GridDFT from
 // 16 x 16 to 64 x 64 and GridFFT from 64 x 64 to 1024 x 1024, beside
-// FFTW's two-dimensional complex transform where it is installed.
+// FFTW's two-dimensional complex transform (planned with the same care)
+// where it is installed; ours run through FFTW too, with the unitary
+// scaling after.
 #include "GeometryModels/BrilliantCut.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Photo/FourierFilters.h"
@@ -87,37 +89,56 @@ void LightThroughRough(benchmark::State& state)
     TraceBundle(state, *rough, 0.8);
 }
 
-std::vector<COMPLEX_VALUE> Grid(int n)
-{
-    std::vector<COMPLEX_VALUE> values(static_cast<size_t>(n) * n);
-    for (size_t k = 0; k < values.size(); ++k)
-        values[k] = {std::sin(0.37 * static_cast<double>(k)), std::cos(0.11 * static_cast<double>(k))};
-    return values;
-}
+// The n x n input and output of both sides in one buffer, the output 4
+// elements past the input's end (where the two lie in the heap changes
+// the times by a sixth from run to run).
+struct GRID_PAIR {
+    explicit GRID_PAIR(int n_) : n(n_), values(2 * static_cast<size_t>(n) * n + 4) {}
+    COMPLEX_VALUE* in() { return values.data(); }
+    COMPLEX_VALUE* out() { return values.data() + static_cast<size_t>(n) * n + 4; }
+    COMPLEX_GRID inGrid() { return {in(), 0, 0, n}; }
+    COMPLEX_GRID outGrid() { return {out(), 0, 0, n}; }
+    // The input's values (after any planning, which may overwrite them).
+    void fill()
+    {
+        for (size_t k = 0; k < static_cast<size_t>(n) * n; ++k)
+            in()[k] = {std::sin(0.37 * static_cast<double>(k)), std::cos(0.11 * static_cast<double>(k))};
+    }
+    int n;
+    std::vector<COMPLEX_VALUE> values;
+};
 
 void GridDFT_Ours(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    std::vector<COMPLEX_VALUE> in = Grid(n), out(in.size());
+    GRID_PAIR grids(static_cast<int>(state.range(0)));
+    grids.fill();
+    const int n = grids.n;
     const PRINT_FUNCTION saved = GetPrintFunction();
     SetPrintFunction(nullptr);
+    // Its plan is made before the timing, as the peer's.
+    GridDFT(grids.outGrid(), grids.inGrid(), n, n, false);
     for (auto _ : state) {
-        GridDFT(COMPLEX_GRID{out.data(), 0, 0, n}, COMPLEX_GRID{in.data(), 0, 0, n}, n, n, false);
-        benchmark::DoNotOptimize(out.data());
+        GridDFT(grids.outGrid(), grids.inGrid(), n, n, false);
+        benchmark::DoNotOptimize(grids.out());
     }
     SetPrintFunction(saved);
 }
 
 void GridFFT_Ours(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    std::vector<COMPLEX_VALUE> in = Grid(n), out(in.size());
+    GRID_PAIR grids(static_cast<int>(state.range(0)));
+    grids.fill();
+    const int n = grids.n;
     // Its corner line is not part of the transform (the peer prints none).
     const PRINT_FUNCTION saved = GetPrintFunction();
     SetPrintFunction(nullptr);
+    // Its plan is made before the timing, as the peer's (on a layout's
+    // second call).
+    for (int warm = 0; warm < 2; ++warm)
+        GridFFT(grids.outGrid(), grids.inGrid(), n, false);
     for (auto _ : state) {
-        GridFFT(COMPLEX_GRID{out.data(), 0, 0, n}, COMPLEX_GRID{in.data(), 0, 0, n}, n, false);
-        benchmark::DoNotOptimize(out.data());
+        GridFFT(grids.outGrid(), grids.inGrid(), n, false);
+        benchmark::DoNotOptimize(grids.out());
     }
     SetPrintFunction(saved);
 }
@@ -125,13 +146,18 @@ void GridFFT_Ours(benchmark::State& state)
 #ifdef KAVEM_BENCH_FFTW
 void FftwTransform(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    std::vector<COMPLEX_VALUE> in = Grid(n), out(in.size());
-    fftw_plan plan = fftw_plan_dft_2d(n, n, reinterpret_cast<fftw_complex*>(in.data()),
-                                      reinterpret_cast<fftw_complex*>(out.data()), FFTW_FORWARD, FFTW_ESTIMATE);
+    GRID_PAIR grids(static_cast<int>(state.range(0)));
+    const int n = grids.n;
+    // Planned as ours (patiently up to 64 x 64, by measuring above): FFTW
+    // keeps what it learnt in the process, so a plan made with less care
+    // would be as good as ours only where ours ran first.
+    fftw_plan plan = fftw_plan_dft_2d(n, n, reinterpret_cast<fftw_complex*>(grids.in()),
+                                      reinterpret_cast<fftw_complex*>(grids.out()), FFTW_FORWARD,
+                                      n * n <= 64 * 64 ? FFTW_PATIENT : FFTW_MEASURE);
+    grids.fill();
     for (auto _ : state) {
         fftw_execute(plan);
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(grids.out());
     }
     fftw_destroy_plan(plan);
 }

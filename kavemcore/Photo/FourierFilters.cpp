@@ -3,11 +3,16 @@
 #include "glue_vc/Clock.h"
 #include "glue_vc/Print.h"
 
+#include <fftw3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 COMPLEX_VALUE operator+(const COMPLEX_VALUE& a, const COMPLEX_VALUE& b)
@@ -195,12 +200,241 @@ void FftInPlace(const COMPLEX_GRID& in, int N, const std::vector<COMPLEX_VALUE>&
         FftLevel(x, N, M, factors[static_cast<size_t>(level)].data(), 0, N, 0, N);
 }
 
+// The transforms through FFTW. A layout (sizes, direction, strides,
+// in place or not, the arrays' SIMD alignment) is planned once by
+// measuring on scratch arrays of the same layout and the plan kept;
+// executing a kept plan on new arrays of that layout is thread-safe, its
+// planning and destruction are not and run under the cache's lock.
+// Strided, aliased or overlapping grids go through a packed copy.
+static_assert(sizeof(COMPLEX_VALUE) == sizeof(fftw_complex));
+
+// Layouts kept at most; past that a layout is planned, run and destroyed
+// each time.
+constexpr size_t kMaxPlans = 64;
+// Grids up to kPatientPoints are planned patiently (at 64 x 64 a quarter
+// of a second, and a plan a tenth faster than a measured one), up to
+// kMeasuredPoints by measuring (at 1024 x 1024 0.4 s); larger ones by
+// estimate on their own arrays (no scratch copies; measuring would take
+// seconds).
+constexpr int64_t kPatientPoints = 64 * 64;
+constexpr int64_t kMeasuredPoints = int64_t{1} << 22;
+
+struct PLAN_KEY {
+    int W, H, sign, inStride, outStride, inAlignment, outAlignment;
+    bool inPlace;
+    bool operator<(const PLAN_KEY& o) const
+    {
+        return std::tie(W, H, sign, inStride, outStride, inAlignment, outAlignment, inPlace) <
+               std::tie(o.W, o.H, o.sign, o.inStride, o.outStride, o.inAlignment, o.outAlignment, o.inPlace);
+    }
+};
+
+struct KEPT_PLAN {
+    fftw_plan plan = nullptr;
+    int uses = 0;
+    bool failed = false;
+};
+
+struct PLAN_CACHE {
+    std::mutex lock;
+    std::map<PLAN_KEY, KEPT_PLAN> plans;
+    ~PLAN_CACHE()
+    {
+        for (auto& [key, kept] : plans)
+            if (kept.plan)
+                fftw_destroy_plan(kept.plan);
+    }
+};
+
+PLAN_CACHE& Plans()
+{
+    static PLAN_CACHE cache;
+    return cache;
+}
+
+fftw_complex* Complex(COMPLEX_VALUE* p)
+{
+    return reinterpret_cast<fftw_complex*>(p);
+}
+
+// Elements from the first to one past the last of an H-row grid.
+size_t Span(int W, int H, int stride)
+{
+    return static_cast<size_t>(H - 1) * static_cast<size_t>(stride) + static_cast<size_t>(W);
+}
+
+// A buffer of elements whose first has the given SIMD alignment offset
+// (in bytes), for planning on arrays laid out like the caller's.
+struct SCRATCH {
+    SCRATCH(size_t elements, int alignment)
+        : memory(static_cast<char*>(fftw_malloc(elements * sizeof(COMPLEX_VALUE) + 64))),
+          first(memory ? reinterpret_cast<COMPLEX_VALUE*>(memory + alignment) : nullptr)
+    {
+    }
+    ~SCRATCH() { fftw_free(memory); }
+    SCRATCH(const SCRATCH&) = delete;
+    SCRATCH& operator=(const SCRATCH&) = delete;
+    char* memory;
+    COMPLEX_VALUE* first;
+};
+
+// A plan of the key's layout: measured on scratch arrays, or for large
+// grids estimated on the given ones (which estimating leaves untouched).
+// Null when FFTW cannot make one. Called under the cache's lock.
+fftw_plan MakePlan(const PLAN_KEY& key, COMPLEX_VALUE* src, COMPLEX_VALUE* dst)
+{
+    fftw_iodim dims[2] = {{key.H, key.inStride, key.outStride}, {key.W, 1, 1}};
+    const int64_t points = static_cast<int64_t>(key.W) * key.H;
+    if (points > kMeasuredPoints)
+        return fftw_plan_guru_dft(2, dims, 0, nullptr, Complex(src), Complex(dst), key.sign, FFTW_ESTIMATE);
+    const unsigned rigour = points <= kPatientPoints ? FFTW_PATIENT : FFTW_MEASURE;
+    SCRATCH in(Span(key.W, key.H, key.inStride), key.inAlignment);
+    if (!in.first)
+        return nullptr;
+    if (key.inPlace)
+        return fftw_plan_guru_dft(2, dims, 0, nullptr, Complex(in.first), Complex(in.first), key.sign, rigour);
+    SCRATCH out(Span(key.W, key.H, key.outStride), key.outAlignment);
+    if (!out.first)
+        return nullptr;
+    return fftw_plan_guru_dft(2, dims, 0, nullptr, Complex(in.first), Complex(out.first), key.sign, rigour);
+}
+
+// Multiplies n doubles by s.
+void ScaleIn(double* d, size_t n, double s)
+{
+    for (size_t k = 0; k < n; ++k)
+        d[k] *= s;
+}
+
+// Chosen here, not by the loader (as the dense solvers' wide rows).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target("avx2"))) void WideScale(double* d, size_t n, double s)
+{
+    ScaleIn(d, n, s);
+}
+
+void Scale(double* d, size_t n, double s)
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        WideScale(d, n, s);
+    else
+        ScaleIn(d, n, s);
+}
+#else
+void Scale(double* d, size_t n, double s)
+{
+    ScaleIn(d, n, s);
+}
+#endif
+
+enum class FFTW_RESULT { Done, NotYet, NoPlan };
+
+// Runs the unnormalised transform of a layout whose rows lie apart and
+// whose in and out are the same grid or apart. A layout's first use is
+// left to the caller's own method when ownFirst is set (a measured plan
+// costs far more than one transform; it is made on the second use).
+FFTW_RESULT RunPlanned(COMPLEX_VALUE* dst, int outStride, COMPLEX_VALUE* src, int inStride, int W, int H, bool inverse,
+                       bool ownFirst)
+{
+    const PLAN_KEY key{W,
+                       H,
+                       inverse ? FFTW_BACKWARD : FFTW_FORWARD,
+                       inStride,
+                       outStride,
+                       fftw_alignment_of(&src->re),
+                       fftw_alignment_of(&dst->re),
+                       src == dst};
+    fftw_plan plan = nullptr;
+    {
+        PLAN_CACHE& cache = Plans();
+        const std::lock_guard<std::mutex> guard(cache.lock);
+        auto found = cache.plans.find(key);
+        if (found == cache.plans.end()) {
+            if (cache.plans.size() >= kMaxPlans) {
+                if (ownFirst)
+                    return FFTW_RESULT::NotYet;
+                // Made, run and destroyed here: nothing else can hold it.
+                fftw_plan once = MakePlan(key, src, dst);
+                if (!once)
+                    return FFTW_RESULT::NoPlan;
+                fftw_execute_dft(once, Complex(src), Complex(dst));
+                fftw_destroy_plan(once);
+                return FFTW_RESULT::Done;
+            }
+            found = cache.plans.emplace(key, KEPT_PLAN{}).first;
+        }
+        KEPT_PLAN& kept = found->second;
+        if (kept.failed)
+            return FFTW_RESULT::NoPlan;
+        if (kept.uses < 2)
+            ++kept.uses;
+        if (!kept.plan) {
+            if (ownFirst && kept.uses < 2)
+                return FFTW_RESULT::NotYet;
+            kept.plan = MakePlan(key, src, dst);
+            if (!kept.plan) {
+                kept.failed = true;
+                return FFTW_RESULT::NoPlan;
+            }
+        }
+        plan = kept.plan;
+    }
+    fftw_execute_dft(plan, Complex(src), Complex(dst));
+    return FFTW_RESULT::Done;
+}
+
+// Whether the rows of an H-row grid lie apart, each after the one before.
+bool RowsApart(int W, int H, int stride)
+{
+    return H == 1 || stride >= W;
+}
+
+// The unitary transform of out and in through FFTW (see RunPlanned for
+// ownFirst); NoPlan leaves out as it was.
+FFTW_RESULT FftwTransform(const COMPLEX_GRID& out, const COMPLEX_GRID& in, int W, int H, bool inverse, bool ownFirst)
+{
+    if (static_cast<int64_t>(W) * H > INT32_MAX || !RowsApart(W, H, out.stride))
+        return FFTW_RESULT::NoPlan;
+    COMPLEX_VALUE* src = &in.at(0, 0);
+    COMPLEX_VALUE* dst = &out.at(0, 0);
+    // A single row's stride does not matter: it counts as packed.
+    const int inStride = H == 1 ? W : in.stride, outStride = H == 1 ? W : out.stride;
+    const auto first = [](const COMPLEX_VALUE* p) { return reinterpret_cast<uintptr_t>(p); };
+    const bool same = src == dst && inStride == outStride;
+    const bool apart = !same && RowsApart(W, H, inStride) &&
+                       (first(src + Span(W, H, inStride)) <= first(dst) || first(dst + Span(W, H, outStride)) <= first(src));
+    FFTW_RESULT result;
+    if (same || apart) {
+        result = RunPlanned(dst, outStride, src, inStride, W, H, inverse, ownFirst);
+    } else {
+        std::vector<COMPLEX_VALUE> packed(static_cast<size_t>(W) * H);
+        for (int r = 0; r < H; ++r)
+            for (int c = 0; c < W; ++c)
+                packed[static_cast<size_t>(r) * W + c] = in.at(r, c);
+        result = RunPlanned(dst, outStride, packed.data(), W, W, H, inverse, ownFirst);
+    }
+    if (result != FFTW_RESULT::Done)
+        return result;
+    const double s = 1.0 / std::sqrt(static_cast<double>(W) * H);
+    if (outStride == W)
+        Scale(&dst->re, 2 * static_cast<size_t>(W) * H, s);
+    else
+        for (int r = 0; r < H; ++r)
+            Scale(&out.at(r, 0).re, 2 * static_cast<size_t>(W), s);
+    return FFTW_RESULT::Done;
+}
+
 }  // namespace
 
 void GridDFT(const COMPLEX_GRID& out, const COMPLEX_GRID& in, int W, int H, bool inverse)
 {
     if (W < 1 || H < 1)
         return;
+    if (FftwTransform(out, in, W, H, inverse, false) == FFTW_RESULT::Done) {
+        PrintCorner(out);
+        return;
+    }
     const std::vector<COMPLEX_VALUE> cf = UnitaryFactors(W, inverse), rf = UnitaryFactors(H, inverse);
     // The double sum taken along the rows first, then down the columns; the
     // factor index m c (j r) mod W (H) advances by c (r) each step.
@@ -227,7 +461,7 @@ void GridFFT(const COMPLEX_GRID& out, const COMPLEX_GRID& in, int N, bool invers
         return;
     if (N == 1) {
         out.at(0, 0) = in.at(0, 0);
-    } else {
+    } else if (FftwTransform(out, in, N, N, inverse, true) != FFTW_RESULT::Done) {
         std::vector<COMPLEX_VALUE> w(static_cast<size_t>(N));
         const COMPLEX_VALUE step = ComplexExp({0.0, (inverse ? 1.0 : -1.0) * 2 * std::numbers::pi / N});
         w[0] = {1.0, 0.0};

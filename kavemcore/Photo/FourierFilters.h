@@ -34,11 +34,15 @@ struct COMPLEX_GRID {
 };
 
 // The unitary two-dimensional DFT of a W x H grid (forward: exponent sign
-// -1; inverse: +1); out and in may be the same grid. Prints "Value at
-// left-up corner" with out(0, 0).
+// -1; inverse: +1); out and in may be the same grid or overlap. Computed
+// by FFTW with a plan made once per layout (sizes, direction, strides, in
+// place or not, alignment) and kept; by the direct sum where FFTW makes
+// none. Prints "Value at left-up corner" with out(0, 0).
 KAVEM_API void GridDFT(const COMPLEX_GRID& out, const COMPLEX_GRID& in, int W, int H, bool inverse);
-// The same transform of an N x N block by radix-2 x 2 decimation in time
-// (N a power of two; below 2 the block is copied).
+// The same transform of an N x N block: a layout's first call by radix-2
+// x 2 decimation in time (N a power of two), which costs far less than
+// planning; later ones as GridDFT (by radix-2 where FFTW makes no plan).
+// Below 2 the block is copied.
 KAVEM_API void GridFFT(const COMPLEX_GRID& out, const COMPLEX_GRID& in, int N, bool inverse);
 
 // Replaces the grid by its two-level image (120 where the real part is at

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -108,6 +109,114 @@ TEST_F(FourierTest, GridsAddressedInsideALargerBuffer)
             EXPECT_NEAR(buffer.at(r, c).re, want.re, 1e-10);
             EXPECT_NEAR(buffer.at(r, c).im, want.im, 1e-10);
         }
+}
+
+// The unitary transform by its definition, of a W x H grid read from
+// values with the given first element and stride.
+std::vector<COMPLEX_VALUE> Definition(const std::vector<COMPLEX_VALUE>& values, int first, int stride, int W, int H,
+                                      bool inverse)
+{
+    const double sign = inverse ? 1 : -1;
+    std::vector<COMPLEX_VALUE> result(static_cast<size_t>(W) * H);
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c) {
+            double re = 0, im = 0;
+            for (int j = 0; j < H; ++j)
+                for (int m = 0; m < W; ++m) {
+                    const COMPLEX_VALUE v = values[static_cast<size_t>(first + j * stride + m)];
+                    const double a = sign * 2 * M_PI * (static_cast<double>(m) * c / W + static_cast<double>(j) * r / H);
+                    re += v.re * std::cos(a) - v.im * std::sin(a);
+                    im += v.re * std::sin(a) + v.im * std::cos(a);
+                }
+            result[static_cast<size_t>(r) * W + c] = {re / std::sqrt(W * H), im / std::sqrt(W * H)};
+        }
+    return result;
+}
+
+TEST_F(FourierTest, GridsOfEveryLayoutTransformByTheDefinition)
+{
+    // Grids inside one 9 x 8 buffer: packed, strided, in place, side by
+    // side in the same rows, overlapping by an element, a single row.
+    const struct {
+        const char* name;
+        int W, H, inX, inY, inStride, outX, outY, outStride;
+    } cases[] = {
+        {"packed 5 x 3", 5, 3, 0, 0, 5, 0, 4, 5},     {"strided in place", 4, 4, 1, 2, 9, 1, 2, 9},
+        {"side by side", 4, 4, 0, 1, 9, 4, 1, 9},     {"overlapping", 4, 4, 0, 0, 9, 1, 0, 9},
+        {"odd in place", 3, 5, 2, 1, 9, 2, 1, 9},     {"one row", 7, 1, 1, 3, 2, 0, 5, 9},
+        {"strided 8 x 8 into packed", 8, 7, 1, 0, 9, 0, 0, 8},
+    };
+    for (const auto& t : cases)
+        for (const bool inverse : {false, true})
+            for (const bool fast : {false, true}) {
+                if (fast && t.W != t.H)
+                    continue;
+                SCOPED_TRACE(std::string(t.name) + (inverse ? " inverse" : "") + (fast ? " fast" : ""));
+                // Twice: the fast transform's first call of a layout is our
+                // own, the later ones FFTW's.
+                for (int call = 0; call < 2; ++call) {
+                    GRID_BUFFER buffer = Random(9, 8, 5 + call);
+                    const std::vector<COMPLEX_VALUE> original = buffer.values;
+                    const std::vector<COMPLEX_VALUE> want =
+                        Definition(original, t.inX + t.inY * t.inStride, t.inStride, t.W, t.H, inverse);
+                    const COMPLEX_GRID in{buffer.values.data(), t.inX, t.inY, t.inStride};
+                    const COMPLEX_GRID out{buffer.values.data(), t.outX, t.outY, t.outStride};
+                    if (fast)
+                        GridFFT(out, in, t.W, inverse);
+                    else
+                        GridDFT(out, in, t.W, t.H, inverse);
+                    std::vector<bool> inOut(buffer.values.size());
+                    for (int r = 0; r < t.H; ++r)
+                        for (int c = 0; c < t.W; ++c) {
+                            const COMPLEX_VALUE got = out.at(r, c), expected = want[static_cast<size_t>(r) * t.W + c];
+                            EXPECT_NEAR(got.re, expected.re, 1e-10) << r << "," << c;
+                            EXPECT_NEAR(got.im, expected.im, 1e-10) << r << "," << c;
+                            inOut[static_cast<size_t>(&out.at(r, c) - buffer.values.data())] = true;
+                        }
+                    for (size_t k = 0; k < original.size(); ++k)
+                        if (!inOut[k]) {
+                            EXPECT_EQ(buffer.values[k].re, original[k].re) << k;
+                            EXPECT_EQ(buffer.values[k].im, original[k].im) << k;
+                        }
+                }
+            }
+}
+
+TEST_F(FourierTest, ThreadsPlanAndTransformAtOnce)
+{
+    // Each thread transforms sizes no other call has used yet, so that the
+    // planning runs in several threads at once, then the kept plans again.
+    SetPrintFunction(&vt_test::ThreadCapturePrint);
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &wrong] {
+            for (int round = 0; round < 2; ++round)
+                for (int k = 0; k < 3; ++k) {
+                    const int W = 9 + 4 * k + t, H = 7 + t;
+                    GRID_BUFFER in = Random(W, H, static_cast<unsigned>(10 * t + k)), out(W, H);
+                    GridDFT(out.grid(), in.grid(), W, H, round == 1);
+                    const std::vector<COMPLEX_VALUE> want = Definition(in.values, 0, W, W, H, round == 1);
+                    for (size_t i = 0; i < want.size(); ++i)
+                        if (std::abs(out.values[i].re - want[i].re) > 1e-9 ||
+                            std::abs(out.values[i].im - want[i].im) > 1e-9)
+                            ++wrong[static_cast<size_t>(t)];
+                }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
+}
+
+TEST_F(FourierTest, InverseTakesAnOddGridBack)
+{
+    GRID_BUFFER in = Random(5, 3, 6), spectrum(5, 3), back(5, 3);
+    GridDFT(spectrum.grid(), in.grid(), 5, 3, false);
+    GridDFT(back.grid(), spectrum.grid(), 5, 3, true);
+    for (size_t i = 0; i < in.values.size(); ++i) {
+        EXPECT_NEAR(back.values[i].re, in.values[i].re, 1e-12) << i;
+        EXPECT_NEAR(back.values[i].im, in.values[i].im, 1e-12) << i;
+    }
 }
 
 TEST_F(FourierTest, DampedFilterUsesTheWrappedRadius)
