@@ -4,8 +4,8 @@
 // 198-gon prism); items are the rays traced. Transforms: GridDFT from
 // 16 x 16 to 64 x 64 and GridFFT from 64 x 64 to 1024 x 1024, beside
 // FFTW's two-dimensional complex transform (planned with the same care)
-// where it is installed; ours run through FFTW too, with the unitary
-// scaling after.
+// where it is installed, scaled to the unitary transform as ours; ours
+// run through FFTW too.
 #include "GeometryModels/BrilliantCut.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Photo/FourierFilters.h"
@@ -155,8 +155,14 @@ void FftwTransform(benchmark::State& state)
                                       reinterpret_cast<fftw_complex*>(grids.out()), FFTW_FORWARD,
                                       n * n <= 64 * 64 ? FFTW_PATIENT : FFTW_MEASURE);
     grids.fill();
+    // The unitary transform, as ours: FFTW's sums, then scaled.
+    double* values = &grids.out()->re;
+    const size_t count = 2 * static_cast<size_t>(n) * n;
+    const double scale = 1.0 / n;
     for (auto _ : state) {
         fftw_execute(plan);
+        for (size_t k = 0; k < count; ++k)
+            values[k] *= scale;
         benchmark::DoNotOptimize(grids.out());
     }
     fftw_destroy_plan(plan);
