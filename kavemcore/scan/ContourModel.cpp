@@ -20,6 +20,7 @@
 #include "mainlib/Stream.h"
 #include "mainlib/TerminalOutput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -432,6 +433,16 @@ void CONTOUR_MODEL_BUILDER::pair()
 
 void CONTOUR_MODEL_BUILDER::intersect()
 {
+    // The pair's meshes are used up here.
+    int known = 0;
+    for (int k = 0; k < 2; ++k) {
+        const FaceMesh* mesh = (k ? second : first)->mesh.get();
+        const auto at = std::find(convexMeshes_.begin(), convexMeshes_.end(), mesh);
+        if (mesh && at != convexMeshes_.end()) {
+            known |= 1 << k;
+            convexMeshes_.erase(at);
+        }
+    }
     if (cancelled) {
         intersection = first->takeMesh();
         return;
@@ -443,12 +454,22 @@ void CONTOUR_MODEL_BUILDER::intersect()
         }
         static FaceMesh empty;
         MESH_VALUES settings(values);
-        job = StartMeshIntersection(first->mesh ? *first->mesh : empty, second->mesh ? *second->mesh : empty,
-                                    &intersection, values ? &settings : nullptr);
-        while (!job->step()) {
+        const FaceMesh& a = first->mesh ? *first->mesh : empty;
+        const FaceMesh& b = second->mesh ? *second->mesh : empty;
+        // Convex bodies, as contours mostly give, are cut straight by the
+        // planes; the task takes the others.
+        if (!convex_)
+            convex_ = std::make_unique<CONVEX_MESH_INTERSECTION>();
+        intersection = convex_->intersect(a, b, values ? &settings : nullptr, known);
+        if (intersection) {
+            convexMeshes_.push_back(intersection);
+        } else {
+            job = StartMeshIntersection(a, b, &intersection, values ? &settings : nullptr);
+            while (!job->step()) {
+            }
+            delete job;
+            job = nullptr;
         }
-        delete job;
-        job = nullptr;
         delivered = 0;
     } catch (...) {
         error_printf("Critical Error in model building.\n");

@@ -20,6 +20,7 @@ class CONTOUR;
 class CALLBACK_LIST;
 class COUNTED_CALLBACK_LIST;
 class MESH_INTERSECTION_TASK;
+class CONVEX_MESH_INTERSECTION;
 
 enum : int {
     BODY_OBJECT_TYPE = 0x1200,
@@ -111,6 +112,9 @@ private:
     void setResult(FaceMesh* mesh, bool owned);
 
     bool resultOwned_ = false;  // false: a queued body holds the result
+    // The convex intersection and the queued meshes it made.
+    std::unique_ptr<CONVEX_MESH_INTERSECTION> convex_;
+    std::vector<const FaceMesh*> convexMeshes_;
 };
 
 // A builder in state 1 over the objects (in order); previewCount > 0
