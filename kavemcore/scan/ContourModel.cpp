@@ -414,7 +414,7 @@ void CONTOUR_MODEL_BUILDER::pair()
     if (found == 2) {
         first = bodies[0];
         second = bodies[1];
-        {
+        if (HasEventListeners(EVENT_MODEL_PAIR)) {
             LinkList both;
             both.add(first);
             both.add(second);
@@ -503,10 +503,11 @@ void CONTOUR_MODEL_BUILDER::store()
 
 void CONTOUR_MODEL_BUILDER::deliverModel()
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "Make model %i", stepIndex + 2);
-    if (messageKey)  // no listener: no wait for the main loop
+    if (messageKey) {  // no listener: no wait for the main loop
+        char text[32];
+        std::snprintf(text, sizeof text, "Make model %i", stepIndex + 2);
         SendMainThreadMessage(messageKey, text);
+    }
     const int32_t entry = stepIndex < static_cast<int>(plan.size()) ? plan[static_cast<size_t>(stepIndex)] : 0x10000;
     if (result && ((entry & 0x10000) || queue.count() == 0)) {
         if (deliver && !delivered) {

@@ -636,8 +636,7 @@ private:
 };
 
 // A convex solid as corners and faces (loops of corner indices with their
-// planes), cut plane after plane. The corners are numbered as the loops
-// meet them.
+// planes), cut plane after plane.
 class CONVEX_CUT {
 public:
     // Starts again from the mesh.
@@ -658,6 +657,7 @@ public:
             planes_.push_back(m.sides[s].plane);
         }
         points_.swap(numbered_);
+        live_.assign(points_.size(), 1);
     }
 
     // Keeps n | p + d <= 0 and closes the cut with a face in the plane;
@@ -674,7 +674,7 @@ public:
             distances_[i] = d;
             const int where = (d >= -kTolerance) + (d > kTolerance);
             sides_[i] = static_cast<uint8_t>(where);
-            seen |= 1 << where;
+            seen |= live_[i] << where;
         }
         if (!(seen & 4))
             return true;
@@ -753,22 +753,25 @@ public:
             return false;
         cutStarts_.push_back(static_cast<int>(cutCorners_.size()));
         cutPlanes_.push_back(plane);
-        // The corners left, numbered again.
-        remap_.assign(points_.size(), -1);
-        numbered_.clear();
-        for (int& c : cutCorners_)
-            c = number(c, points_.data());
-        points_.swap(numbered_);
+        // The corners left.
+        live_.assign(points_.size(), 0);
+        for (const int c : cutCorners_)
+            live_[static_cast<size_t>(c)] = 1;
         corners_.swap(cutCorners_);
         starts_.swap(cutStarts_);
         planes_.swap(cutPlanes_);
         return true;
     }
 
-    // The solid as a new mesh without bones; null past 65535 corners or
-    // faces.
-    FaceMesh* mesh() const
+    // The solid as a new mesh without bones, its corners numbered as the
+    // loops meet them; null past 65535 corners or faces.
+    FaceMesh* mesh()
     {
+        remap_.assign(points_.size(), -1);
+        numbered_.clear();
+        for (int& c : corners_)
+            c = number(c, points_.data());
+        points_.swap(numbered_);
         const int nv = static_cast<int>(points_.size()), ns = static_cast<int>(planes_.size());
         if (nv > 65535 || ns > 65535)
             return nullptr;
@@ -815,6 +818,7 @@ private:
         points_.push_back(p);
         distances_.push_back(0);
         sides_.push_back(1);
+        live_.push_back(1);
         crossings_.push_back({hi, index, crossHead_[static_cast<size_t>(lo)]});
         crossHead_[static_cast<size_t>(lo)] = static_cast<int>(crossings_.size()) - 1;
         return index;
@@ -835,6 +839,7 @@ private:
     std::vector<PLANE> planes_;
     std::vector<double> distances_;
     std::vector<uint8_t> sides_;  // per point 0 inside, 1 on, 2 outside the plane
+    std::vector<int> live_;       // per point 1 while a face names it
     std::vector<int> remap_;
     std::vector<int> cutCorners_, cutStarts_;
     std::vector<PLANE> cutPlanes_;
