@@ -433,15 +433,18 @@ void CONTOUR_MODEL_BUILDER::pair()
 
 void CONTOUR_MODEL_BUILDER::intersect()
 {
-    // The pair's meshes are used up here.
+    // The pair's meshes are used up here. A mesh is known by its record and
+    // arrays, so that another made where a lost one was is not taken for it.
     int known = 0;
     for (int k = 0; k < 2; ++k) {
         const FaceMesh* mesh = (k ? second : first)->mesh.get();
-        const auto at = std::find(convexMeshes_.begin(), convexMeshes_.end(), mesh);
-        if (mesh && at != convexMeshes_.end()) {
+        const auto at = std::find_if(convexMeshes_.begin(), convexMeshes_.end(),
+                                     [mesh](const ConvexMesh& m) { return m.mesh == mesh; });
+        if (!mesh || at == convexMeshes_.end())
+            continue;
+        if (at->vertices == mesh->vertices && at->sides == mesh->sides && at->nv == mesh->nv && at->ns == mesh->ns)
             known |= 1 << k;
-            convexMeshes_.erase(at);
-        }
+        convexMeshes_.erase(at);
     }
     if (cancelled) {
         intersection = first->takeMesh();
@@ -462,7 +465,8 @@ void CONTOUR_MODEL_BUILDER::intersect()
             convex_ = std::make_unique<CONVEX_MESH_INTERSECTION>();
         intersection = convex_->intersect(a, b, values ? &settings : nullptr, known);
         if (intersection) {
-            convexMeshes_.push_back(intersection);
+            convexMeshes_.push_back(
+                {intersection, intersection->vertices, intersection->sides, intersection->nv, intersection->ns});
         } else {
             job = StartMeshIntersection(a, b, &intersection, values ? &settings : nullptr);
             while (!job->step()) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct FaceMesh;
+struct POLY_SIDE;
 class POLYHEDRON;
 class PtrArray;
 class LinkList;
@@ -113,8 +114,14 @@ private:
 
     bool resultOwned_ = false;  // false: a queued body holds the result
     // The convex intersection and the queued meshes it made.
+    struct ConvexMesh {
+        const FaceMesh* mesh;
+        const DEVORU* vertices;
+        const POLY_SIDE* sides;
+        int nv, ns;
+    };
     std::unique_ptr<CONVEX_MESH_INTERSECTION> convex_;
-    std::vector<const FaceMesh*> convexMeshes_;
+    std::vector<ConvexMesh> convexMeshes_;
 };
 
 // A builder in state 1 over the objects (in order); previewCount > 0
