@@ -94,6 +94,14 @@ int RaiseEvent(int code, void* argument)
     return 0;
 }
 
+bool HasEventListeners(int code)
+{
+    EventTable& t = Table();
+    SingleLock hold(&t.section, 1);
+    const auto* listeners = t.codes ? reinterpret_cast<HashTable*>(t.codes->lookup(static_cast<uintptr_t>(code))) : nullptr;
+    return listeners && listeners->getCount() > 0;
+}
+
 void RunPhotoPanelCommand(int code)
 {
     RaiseEvent(EVENT_PHOTO_COMMAND, &code);

@@ -29,6 +29,9 @@ KAVEM_API void RemoveEventListener(int code, void* key);
 // 0. A listener removed by an earlier handler of the same raise is not
 // called; one added during the raise may or may not be.
 KAVEM_API int RaiseEvent(int code, void* argument);
+// Whether the code has a listener now (so that a raise can skip making
+// its argument).
+KAVEM_API bool HasEventListeners(int code);
 
 class OBJECT;
 // Announces a new object from an area below the desktop: through the

@@ -20,6 +20,7 @@
 #include "mainlib/Stream.h"
 #include "mainlib/TerminalOutput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -413,7 +414,7 @@ void CONTOUR_MODEL_BUILDER::pair()
     if (found == 2) {
         first = bodies[0];
         second = bodies[1];
-        {
+        if (HasEventListeners(EVENT_MODEL_PAIR)) {
             LinkList both;
             both.add(first);
             both.add(second);
@@ -432,6 +433,19 @@ void CONTOUR_MODEL_BUILDER::pair()
 
 void CONTOUR_MODEL_BUILDER::intersect()
 {
+    // The pair's meshes are used up here. A mesh is known by its record and
+    // arrays, so that another made where a lost one was is not taken for it.
+    int known = 0;
+    for (int k = 0; k < 2; ++k) {
+        const FaceMesh* mesh = (k ? second : first)->mesh.get();
+        const auto at = std::find_if(convexMeshes_.begin(), convexMeshes_.end(),
+                                     [mesh](const ConvexMesh& m) { return m.mesh == mesh; });
+        if (!mesh || at == convexMeshes_.end())
+            continue;
+        if (at->vertices == mesh->vertices && at->sides == mesh->sides && at->nv == mesh->nv && at->ns == mesh->ns)
+            known |= 1 << k;
+        convexMeshes_.erase(at);
+    }
     if (cancelled) {
         intersection = first->takeMesh();
         return;
@@ -443,12 +457,23 @@ void CONTOUR_MODEL_BUILDER::intersect()
         }
         static FaceMesh empty;
         MESH_VALUES settings(values);
-        job = StartMeshIntersection(first->mesh ? *first->mesh : empty, second->mesh ? *second->mesh : empty,
-                                    &intersection, values ? &settings : nullptr);
-        while (!job->step()) {
+        const FaceMesh& a = first->mesh ? *first->mesh : empty;
+        const FaceMesh& b = second->mesh ? *second->mesh : empty;
+        // Convex bodies, as contours mostly give, are cut straight by the
+        // planes; the task takes the others.
+        if (!convex_)
+            convex_ = std::make_unique<CONVEX_MESH_INTERSECTION>();
+        intersection = convex_->intersect(a, b, values ? &settings : nullptr, known);
+        if (intersection) {
+            convexMeshes_.push_back(
+                {intersection, intersection->vertices, intersection->sides, intersection->nv, intersection->ns});
+        } else {
+            job = StartMeshIntersection(a, b, &intersection, values ? &settings : nullptr);
+            while (!job->step()) {
+            }
+            delete job;
+            job = nullptr;
         }
-        delete job;
-        job = nullptr;
         delivered = 0;
     } catch (...) {
         error_printf("Critical Error in model building.\n");
@@ -482,10 +507,11 @@ void CONTOUR_MODEL_BUILDER::store()
 
 void CONTOUR_MODEL_BUILDER::deliverModel()
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "Make model %i", stepIndex + 2);
-    if (messageKey)  // no listener: no wait for the main loop
+    if (messageKey) {  // no listener: no wait for the main loop
+        char text[32];
+        std::snprintf(text, sizeof text, "Make model %i", stepIndex + 2);
         SendMainThreadMessage(messageKey, text);
+    }
     const int32_t entry = stepIndex < static_cast<int>(plan.size()) ? plan[static_cast<size_t>(stepIndex)] : 0x10000;
     if (result && ((entry & 0x10000) || queue.count() == 0)) {
         if (deliver && !delivered) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct FaceMesh;
+struct POLY_SIDE;
 class POLYHEDRON;
 class PtrArray;
 class LinkList;
@@ -20,6 +21,7 @@ class CONTOUR;
 class CALLBACK_LIST;
 class COUNTED_CALLBACK_LIST;
 class MESH_INTERSECTION_TASK;
+class CONVEX_MESH_INTERSECTION;
 
 enum : int {
     BODY_OBJECT_TYPE = 0x1200,
@@ -111,6 +113,15 @@ private:
     void setResult(FaceMesh* mesh, bool owned);
 
     bool resultOwned_ = false;  // false: a queued body holds the result
+    // The convex intersection and the queued meshes it made.
+    struct ConvexMesh {
+        const FaceMesh* mesh;
+        const DEVORU* vertices;
+        const POLY_SIDE* sides;
+        int nv, ns;
+    };
+    std::unique_ptr<CONVEX_MESH_INTERSECTION> convex_;
+    std::vector<ConvexMesh> convexMeshes_;
 };
 
 // A builder in state 1 over the objects (in order); previewCount > 0

@@ -1,5 +1,6 @@
 #include "Geometry/polyhedron/MeshIntersection.h"
 
+#include "Geometry/numeric/SpacePrimitives.h"
 #include "Geometry/numeric/plane/PlaneProjection.h"
 
 #include "Geometry/polyhedron/PlaneRegions.h"
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -58,6 +61,16 @@ private:
 struct Segment {
     DEVORU2 a, b;
 };
+
+// The smoothing values of the finish: ids 2, 1, 10 and 11, 0 when
+// unanswered.
+void ReadSmoothing(MESH_TASK_SETTINGS& settings, double smoothing[4])
+{
+    const int ids[4] = {2, 1, 10, 11};
+    for (int k = 0; k < 4; ++k)
+        if (settings.getValue(ids[k], 4, &smoothing[k]) != 0)
+            smoothing[k] = 0;
+}
 
 // Closed chains of segments joined head to tail; open chains are dropped.
 // Of several segments starting where a chain ends, the first listed goes on.
@@ -219,12 +232,8 @@ int MESH_INTERSECTION_TASK::step()
         return 0;
     case 8: {
         double smoothing[4] = {0, 0, 0, 0};
-        if (settings_) {
-            const int ids[4] = {2, 1, 10, 11};
-            for (int k = 0; k < 4; ++k)
-                if (settings_->getValue(ids[k], 4, &smoothing[k]) != 0)
-                    smoothing[k] = 0;
-        }
+        if (settings_)
+            ReadSmoothing(*settings_, smoothing);
         // A result past the 16-bit counts is not kept.
         if (!PairSideEdges(*result, *edges_, result->ns, settings_ ? smoothing : nullptr))
             result->release();
@@ -466,4 +475,411 @@ bool MeshesIntersect(const FaceMesh& a, const FaceMesh& b)
     const bool found = task.state != 9;
     DeleteFaceMesh(task.result);
     return found;
+}
+
+// ---- Convex meshes -----------------------------------------------------------
+
+namespace {
+
+// A corner nearer than this to the plane of a side it is not on leaves the
+// meshes to the task, whose clean-up merges what lies that close.
+constexpr double kConvexClearance = 1e-6;
+// The clean-up raises a triangle to its neighbours' apex within 0.001 of
+// its plane; a triangle with an apex this near leaves the meshes to the
+// task.
+constexpr double kApexReach = 0.0011;
+
+double PlaneValue(const PLANE& plane, const DEVORU& p) { return (plane.normal | p) + plane.d; }
+
+// The loop edges of one mesh by their first corners: whether the mesh is
+// clearly convex (as IntersectConvexMeshes says), then the sides of its
+// edges, its triangles and its bones.
+class CONVEX_CHECK {
+public:
+    bool clear(const FaceMesh& m)
+    {
+        const int nv = m.nv, ns = m.ns;
+        if (nv < 4 || ns < 4 || nv > 65535 || ns > 65535 || !m.vertices || !m.sides)
+            return false;
+        double reach = 0;
+        for (int i = 0; i < nv; ++i)
+            reach = std::max(reach, m.vertices[i] | m.vertices[i]);
+        const double onPlane = 1e-9 * (1 + std::sqrt(reach));
+        corners_.assign(static_cast<size_t>(nv), Corner{});
+        edges_.clear();
+        lengths_.clear();
+        for (int s = 0; s < ns; ++s) {
+            const uint16_t* loop = m.sides[s].loop;
+            const PLANE& plane = m.sides[s].plane;
+            if (!loop || !(std::fabs((plane.normal | plane.normal) - 1) <= 2e-9))
+                return false;
+            // The corners up to the return of the first: distinct, so at
+            // most nv + 1 entries are read.
+            DEVORU turn(0, 0, 0);
+            int n = 0;
+            for (;; ++n) {
+                const int a = loop[n];
+                if (n > 0 && a == loop[0])
+                    break;
+                if (a >= nv)
+                    return false;
+                Corner& corner = corners_[static_cast<size_t>(a)];
+                const int b = loop[n + 1];
+                if (corner.stamp == s || !(std::fabs(PlaneValue(plane, m.vertices[a])) <= onPlane) || b >= nv ||
+                    side(a, b) >= 0)
+                    return false;
+                corner.stamp = s;
+                ++corner.sides;
+                turn = turn + (m.vertices[a] & m.vertices[b]);
+                edges_.push_back({b, s, corner.head});
+                corner.head = static_cast<int>(edges_.size()) - 1;
+            }
+            if (n < 3 || !((turn | plane.normal) > 0))
+                return false;
+            lengths_.push_back(n);
+        }
+        int used = 0;
+        for (int a = 0; a < nv; ++a) {
+            const Corner& corner = corners_[static_cast<size_t>(a)];
+            if (corner.sides == 0)
+                continue;
+            if (corner.sides < 3)
+                return false;
+            ++used;
+            for (int e = corner.head; e >= 0; e = edges_[static_cast<size_t>(e)].next)
+                if (side(edges_[static_cast<size_t>(e)].to, a) < 0)
+                    return false;
+        }
+        if (used - static_cast<int>(edges_.size() / 2) + ns != 2)
+            return false;
+        // Every corner clearly behind the plane of each side it is not on:
+        // the loop's corners are the only ones near the plane.
+        for (int s = 0; s < ns; ++s) {
+            const PLANE& plane = m.sides[s].plane;
+            if (used == nv) {
+                int near = 0;
+                for (int i = 0; i < nv; ++i)
+                    near += !(PlaneValue(plane, m.vertices[i]) < -kConvexClearance);
+                if (near != lengths_[static_cast<size_t>(s)])
+                    return false;
+                continue;
+            }
+            const uint16_t* loop = m.sides[s].loop;
+            for (int k = 0; k < lengths_[static_cast<size_t>(s)]; ++k)
+                corners_[loop[k]].stamp = s;
+            for (int i = 0; i < nv; ++i) {
+                const Corner& corner = corners_[static_cast<size_t>(i)];
+                if (corner.sides && corner.stamp != s && !(PlaneValue(plane, m.vertices[i]) < -kConvexClearance))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // The side whose loop runs from -> to; -1 when none does.
+    int side(int from, int to) const
+    {
+        for (int e = corners_[static_cast<size_t>(from)].head; e >= 0; e = edges_[static_cast<size_t>(e)].next)
+            if (edges_[static_cast<size_t>(e)].to == to)
+                return edges_[static_cast<size_t>(e)].side;
+        return -1;
+    }
+
+    // Whether the clean-up would raise a triangle of the mesh checked to
+    // the apex of its neighbours' planes.
+    bool raisesTriangle(const FaceMesh& m) const
+    {
+        for (int s = 0; s < m.ns; ++s) {
+            const uint16_t* loop = m.sides[s].loop;
+            if (loop[3] != loop[0])
+                continue;
+            const POINT_RESULT apex =
+                PlanesIntersectionPoint(m.sides[side(loop[1], loop[0])].plane, m.sides[side(loop[2], loop[1])].plane,
+                                        m.sides[side(loop[3], loop[2])].plane);
+            if (apex.valid && !(std::fabs(PlaneValue(m.sides[s].plane, apex.point)) > kApexReach))
+                return true;
+        }
+        return false;
+    }
+
+    // The bones of the mesh checked, from its edges.
+    void makeBones(FaceMesh& m) const
+    {
+        delete[] m.bones;
+        m.bones = nullptr;
+        m.nb = static_cast<int>(edges_.size() / 2);
+        m.bones = new POLY_BONE[static_cast<size_t>(m.nb)];
+        int i = 0;
+        for (int a = 0; a < m.nv; ++a)
+            for (int e = corners_[static_cast<size_t>(a)].head; e >= 0; e = edges_[static_cast<size_t>(e)].next) {
+                const Edge& edge = edges_[static_cast<size_t>(e)];
+                if (edge.to > a)
+                    m.bones[i++] = {static_cast<uint16_t>(a), static_cast<uint16_t>(edge.to),
+                                    static_cast<uint16_t>(edge.side), static_cast<uint16_t>(side(edge.to, a))};
+            }
+    }
+
+private:
+    struct Corner {
+        int head = -1;   // its first edge, -1 for none
+        int stamp = -1;  // the last side that named it
+        int sides = 0;   // the sides it is on
+    };
+    struct Edge {
+        int to;
+        int side;
+        int next;  // the next edge from the same corner, -1 ends
+    };
+    std::vector<Corner> corners_;
+    std::vector<Edge> edges_;
+    std::vector<int> lengths_;  // per side its corners
+};
+
+// A convex solid as corners and faces (loops of corner indices with their
+// planes), cut plane after plane.
+class CONVEX_CUT {
+public:
+    // Starts again from the mesh.
+    void reset(const FaceMesh& m)
+    {
+        numbered_.clear();
+        corners_.clear();
+        starts_.assign(1, 0);
+        planes_.clear();
+        remap_.assign(static_cast<size_t>(m.nv), -1);
+        for (int s = 0; s < m.ns; ++s) {
+            const uint16_t* loop = m.sides[s].loop;
+            int k = 0;
+            do
+                corners_.push_back(number(loop[k], m.vertices));
+            while (loop[++k] != loop[0]);
+            starts_.push_back(static_cast<int>(corners_.size()));
+            planes_.push_back(m.sides[s].plane);
+        }
+        points_.swap(numbered_);
+        live_.assign(points_.size(), 1);
+    }
+
+    // Keeps n | p + d <= 0 and closes the cut with a face in the plane;
+    // false when no clear solid is left.
+    bool cut(const PLANE& plane)
+    {
+        // Each corner inside (0), on the plane (1) or outside (2).
+        const size_t np = points_.size();
+        distances_.resize(np);
+        sides_.resize(np);
+        int seen = 0;
+        for (size_t i = 0; i < np; ++i) {
+            const double d = PlaneValue(plane, points_[i]);
+            distances_[i] = d;
+            const int where = (d >= -kTolerance) + (d > kTolerance);
+            sides_[i] = static_cast<uint8_t>(where);
+            seen |= live_[i] << where;
+        }
+        if (!(seen & 4))
+            return true;
+        if (!(seen & 1))
+            return false;
+        crossHead_.assign(np, -1);
+        crossings_.clear();
+        capEdges_.clear();
+        cutCorners_.clear();
+        cutStarts_.assign(1, 0);
+        cutPlanes_.clear();
+        for (size_t f = 0; f + 1 < starts_.size(); ++f) {
+            const int* loop = corners_.data() + starts_[f];
+            const int n = starts_[f + 1] - starts_[f];
+            int faceSeen = 0;
+            for (int k = 0; k < n; ++k)
+                faceSeen |= 1 << sides_[static_cast<size_t>(loop[k])];
+            if (faceSeen == 1) {
+                // Inside: kept as it is.
+                cutCorners_.insert(cutCorners_.end(), loop, loop + n);
+                cutStarts_.push_back(static_cast<int>(cutCorners_.size()));
+                cutPlanes_.push_back(planes_[f]);
+                continue;
+            }
+            if (!(faceSeen & 1))
+                continue;  // outside, or touching the plane from outside
+            const size_t first = cutCorners_.size();
+            for (int k = 0; k < n; ++k) {
+                const int u = loop[k], w = k + 1 < n ? loop[k + 1] : loop[0];
+                const int su = sides_[static_cast<size_t>(u)], sw = sides_[static_cast<size_t>(w)];
+                if (su <= 1)
+                    cutCorners_.push_back(u);
+                if (su + sw == 2 && su != 1)
+                    cutCorners_.push_back(crossing(plane, u, w));
+            }
+            const size_t m = cutCorners_.size() - first;
+            if (m < 3) {
+                cutCorners_.resize(first);
+                continue;
+            }
+            size_t onPlane = 0;
+            for (size_t k = 0; k < m; ++k) {
+                const int x = cutCorners_[first + k], y = cutCorners_[k + 1 < m ? first + k + 1 : first];
+                if (sides_[static_cast<size_t>(x)] == 1) {
+                    ++onPlane;
+                    if (sides_[static_cast<size_t>(y)] == 1)
+                        capEdges_.push_back({y, x});
+                }
+            }
+            if (onPlane == m)
+                return false;
+            cutStarts_.push_back(static_cast<int>(cutCorners_.size()));
+            cutPlanes_.push_back(planes_[f]);
+        }
+        // The cut's face: the faces' edges in the plane run backwards.
+        if (capEdges_.size() < 3)
+            return false;
+        capNext_.assign(points_.size(), -1);
+        for (const CapEdge& e : capEdges_) {
+            if (capNext_[static_cast<size_t>(e.from)] >= 0)
+                return false;
+            capNext_[static_cast<size_t>(e.from)] = e.to;
+        }
+        const int start = capEdges_.front().from;
+        size_t count = 0;
+        for (int c = start; count <= capEdges_.size();) {
+            cutCorners_.push_back(c);
+            ++count;
+            c = capNext_[static_cast<size_t>(c)];
+            if (c < 0)
+                return false;
+            if (c == start)
+                break;
+        }
+        if (count != capEdges_.size())
+            return false;
+        cutStarts_.push_back(static_cast<int>(cutCorners_.size()));
+        cutPlanes_.push_back(plane);
+        // The corners left.
+        live_.assign(points_.size(), 0);
+        for (const int c : cutCorners_)
+            live_[static_cast<size_t>(c)] = 1;
+        corners_.swap(cutCorners_);
+        starts_.swap(cutStarts_);
+        planes_.swap(cutPlanes_);
+        return true;
+    }
+
+    // The solid as a new mesh without bones, its corners numbered as the
+    // loops meet them; null past 65535 corners or faces.
+    FaceMesh* mesh()
+    {
+        remap_.assign(points_.size(), -1);
+        numbered_.clear();
+        for (int& c : corners_)
+            c = number(c, points_.data());
+        points_.swap(numbered_);
+        const int nv = static_cast<int>(points_.size()), ns = static_cast<int>(planes_.size());
+        if (nv > 65535 || ns > 65535)
+            return nullptr;
+        auto out = std::make_unique<FaceMesh>();
+        out->vertices = new DEVORU[static_cast<size_t>(nv)];
+        out->nv = nv;
+        std::copy(points_.begin(), points_.end(), out->vertices);
+        out->sides = new POLY_SIDE[static_cast<size_t>(ns)]();
+        out->ns = ns;
+        for (int s = 0; s < ns; ++s) {
+            const int begin = starts_[static_cast<size_t>(s)], n = starts_[static_cast<size_t>(s) + 1] - begin;
+            POLY_SIDE& side = out->sides[s];
+            side.plane = planes_[static_cast<size_t>(s)];
+            side.loop = new uint16_t[static_cast<size_t>(n) + 1];
+            for (int k = 0; k < n; ++k)
+                side.loop[k] = static_cast<uint16_t>(corners_[static_cast<size_t>(begin + k)]);
+            side.loop[n] = side.loop[0];
+        }
+        return out.release();
+    }
+
+private:
+    // The new number of point c of points, given on its first call.
+    int number(int c, const DEVORU* points)
+    {
+        int& to = remap_[static_cast<size_t>(c)];
+        if (to < 0) {
+            to = static_cast<int>(numbered_.size());
+            numbered_.push_back(points[c]);
+        }
+        return to;
+    }
+
+    // The point where the edge u-w crosses the plane, made once per edge.
+    int crossing(const PLANE& plane, int u, int w)
+    {
+        const int lo = std::min(u, w), hi = std::max(u, w);
+        for (int c = crossHead_[static_cast<size_t>(lo)]; c >= 0; c = crossings_[static_cast<size_t>(c)].next)
+            if (crossings_[static_cast<size_t>(c)].other == hi)
+                return crossings_[static_cast<size_t>(c)].point;
+        const DEVORU p = PlaneCrossingPoint(plane, points_[static_cast<size_t>(lo)], points_[static_cast<size_t>(hi)],
+                                            distances_[static_cast<size_t>(lo)], distances_[static_cast<size_t>(hi)]);
+        const int index = static_cast<int>(points_.size());
+        points_.push_back(p);
+        distances_.push_back(0);
+        sides_.push_back(1);
+        live_.push_back(1);
+        crossings_.push_back({hi, index, crossHead_[static_cast<size_t>(lo)]});
+        crossHead_[static_cast<size_t>(lo)] = static_cast<int>(crossings_.size()) - 1;
+        return index;
+    }
+
+    struct Crossing {
+        int other;  // the edge's larger corner
+        int point;
+        int next;   // the next crossing at the smaller corner, -1 ends
+    };
+    struct CapEdge {
+        int from;
+        int to;
+    };
+    std::vector<DEVORU> points_, numbered_;
+    std::vector<int> corners_;
+    std::vector<int> starts_;  // face f: corners_[starts_[f]] up to corners_[starts_[f + 1]]
+    std::vector<PLANE> planes_;
+    std::vector<double> distances_;
+    std::vector<uint8_t> sides_;  // per point 0 inside, 1 on, 2 outside the plane
+    std::vector<int> live_;       // per point 1 while a face names it
+    std::vector<int> remap_;
+    std::vector<int> cutCorners_, cutStarts_;
+    std::vector<PLANE> cutPlanes_;
+    std::vector<int> crossHead_;
+    std::vector<Crossing> crossings_;
+    std::vector<CapEdge> capEdges_;
+    std::vector<int> capNext_;
+};
+
+}  // namespace
+
+struct CONVEX_MESH_INTERSECTION::Work {
+    CONVEX_CHECK check;
+    CONVEX_CUT solid;
+};
+
+CONVEX_MESH_INTERSECTION::CONVEX_MESH_INTERSECTION() : work_(std::make_unique<Work>()) {}
+
+CONVEX_MESH_INTERSECTION::~CONVEX_MESH_INTERSECTION() = default;
+
+FaceMesh* CONVEX_MESH_INTERSECTION::intersect(const FaceMesh& a, const FaceMesh& b, MESH_TASK_SETTINGS* settings,
+                                              int known)
+{
+    if (settings) {
+        double smoothing[4] = {0, 0, 0, 0};
+        ReadSmoothing(*settings, smoothing);
+        if (smoothing[0] != 0 || smoothing[1] != 0)
+            return nullptr;
+    }
+    CONVEX_CHECK& check = work_->check;
+    if ((!(known & 1) && !check.clear(a)) || (!(known & 2) && !check.clear(b)))
+        return nullptr;
+    CONVEX_CUT& solid = work_->solid;
+    solid.reset(a);
+    for (int j = 0; j < b.ns; ++j)
+        if (!solid.cut(b.sides[j].plane))
+            return nullptr;
+    std::unique_ptr<FaceMesh> out(solid.mesh());
+    if (!out || !check.clear(*out) || check.raisesTriangle(*out))
+        return nullptr;
+    check.makeBones(*out);
+    return out.release();
 }

@@ -89,3 +89,32 @@ void IntersectFaceMeshes(const FaceMesh& a, const FaceMesh& b, FaceMesh& out);
 BODY* IntersectBodies(BODY& a, BODY& b);
 // False when either mesh has no sides or the clipping finds no face.
 bool MeshesIntersect(const FaceMesh& a, const FaceMesh& b);
+
+// The task's result for two closed convex meshes, made from the planes
+// alone; the object keeps its working arrays from one call to the next.
+class CONVEX_MESH_INTERSECTION {
+public:
+    CONVEX_MESH_INTERSECTION();
+    ~CONVEX_MESH_INTERSECTION();
+    CONVEX_MESH_INTERSECTION(const CONVEX_MESH_INTERSECTION&) = delete;
+    CONVEX_MESH_INTERSECTION& operator=(const CONVEX_MESH_INTERSECTION&) = delete;
+
+    // A new mesh: a clipped by b's planes, the faces in a's side order
+    // and then b's, a side of b in a side's plane giving way to it. Null
+    // (the task is the way) unless both meshes are clearly convex (loops
+    // of three or more corners on their planes turning about their unit
+    // normals, every corner off no other side's plane by less than 1e-6
+    // inside and met by three sides or more, every edge run both ways, one
+    // sphere) and so is the common part, with no triangle the task's
+    // clean-up would raise to its neighbours' apex; null also when
+    // settings ask for smoothing (ids 2 and 1, read as the task reads
+    // them; their exceptions pass). The corners of the cuts are the task's
+    // within rounding; the bones are made from the loops. known: bit 1
+    // when a, bit 2 when b is known to be clearly convex (a result of this
+    // call), which is then not checked again.
+    FaceMesh* intersect(const FaceMesh& a, const FaceMesh& b, MESH_TASK_SETTINGS* settings = nullptr, int known = 0);
+
+private:
+    struct Work;
+    std::unique_ptr<Work> work_;
+};

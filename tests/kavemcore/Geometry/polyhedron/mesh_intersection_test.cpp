@@ -352,3 +352,105 @@ TEST(MeshIntersectionTask, MoreVerticesThanLoopsCanNameGiveNoResult)
     EXPECT_EQ(result->vertices, nullptr);
     DeleteFaceMesh(result);
 }
+
+namespace {
+
+// The body turned by angle a about the axis, through the origin.
+std::unique_ptr<POLYHEDRON> Turned(std::unique_ptr<POLYHEDRON> body, const DEVORU& axis, double a)
+{
+    const BASIS turn(SPIN(axis, a), DEVORU(0, 0, 0), 1, 0);
+    for (int i = 0; i < body->vertexCount; ++i)
+        body->vertices[i] = turn(body->vertices[i]);
+    body->computeSidePlanes();
+    return body;
+}
+
+// Values that ask for smoothing.
+class Smoothing final : public MESH_TASK_SETTINGS {
+public:
+    int getValue(int id, int, void* out) override
+    {
+        *static_cast<double*>(out) = id == 2 ? 0.5 : 0;
+        return 0;
+    }
+};
+
+}  // namespace
+
+TEST(ConvexMeshIntersection, ConvexBodiesGiveTheTasksSolid)
+{
+    const struct {
+        const char* what;
+        std::unique_ptr<POLYHEDRON> a, b;
+    } cases[] = {
+        {"offset by half an edge", Cube(), Box({0.5, 0, 0}, {1.5, 1, 1})},
+        {"offset along a diagonal", Cube(), Box({0.5, 0.5, 0.5}, {1.5, 1.5, 1.5})},
+        {"identical", Cube(), Cube()},
+        {"small box inside", Box({0.25, 0.25, 0.25}, {0.75, 0.5, 0.5}), Cube()},
+        {"a pyramid through the top", Cube(), Pyramid()},
+        {"crossed prisms", Prism(RegularPolygon(9, 1), 0, 1), Turned(Prism(RegularPolygon(7, 1), -1, 2), {1, 0, 0}, 1.2)},
+        {"turned cubes", Turned(Cube(-1, 1), {1, 2, 3}, 0.4), Turned(Cube(-1, 1), {3, -1, 2}, 0.9)},
+        {"a corner cut off", Cube(), Turned(Cube(-1, 1), {1, -1, 0}, std::acos(1 / std::sqrt(3.0)))},
+    };
+    CONVEX_MESH_INTERSECTION convex;
+    for (const auto& c : cases) {
+        const std::unique_ptr<FaceMesh> a(MakeFaceMesh(*c.a)), b(MakeFaceMesh(*c.b));
+        FaceMesh task;
+        IntersectFaceMeshes(*a, *b, task);
+        const std::unique_ptr<FaceMesh> common(convex.intersect(*a, *b));
+        ASSERT_TRUE(common) << c.what;
+        EXPECT_EQ(common->nv, task.nv) << c.what;
+        EXPECT_EQ(common->nb, task.nb) << c.what;
+        ASSERT_EQ(common->ns, task.ns) << c.what;
+        EXPECT_NEAR(common->volume(), task.volume(), 1e-12 * task.volume()) << c.what;
+        EXPECT_NE(CheckFaceMesh(*common, MESH_CHECK_ALL, 0), 256) << c.what;
+        for (int i = 0; i < common->nv; ++i) {
+            bool found = false;
+            for (int k = 0; k < task.nv && !found; ++k)
+                found = Near(common->vertices[i], task.vertices[k], 1e-9);
+            EXPECT_TRUE(found) << c.what << " corner " << i;
+        }
+        // The same planes, each side with as many corners.
+        for (int s = 0; s < common->ns; ++s) {
+            int match = 0;
+            for (int t = 0; t < task.ns; ++t)
+                if (Near(common->sides[s].plane.normal, task.sides[t].plane.normal, 1e-12) &&
+                    std::fabs(common->sides[s].plane.d - task.sides[t].plane.d) < 1e-12 &&
+                    SideLoopLength(common->sides[s].loop) == SideLoopLength(task.sides[t].loop))
+                    ++match;
+            EXPECT_EQ(match, 1) << c.what << " side " << s;
+        }
+    }
+}
+
+TEST(ConvexMeshIntersection, OtherBodiesAreLeftToTheTask)
+{
+    const std::unique_ptr<FaceMesh> cube(MakeFaceMesh(*Cube()));
+    // A plane that chops a corner off by 0.0005: the task's clean-up
+    // raises the triangle back to the corner.
+    const PLANE chop(DEVORU(1, 1, 1) / std::sqrt(3.0), -(3 - 0.0005) / std::sqrt(3.0));
+    const struct {
+        const char* what;
+        std::unique_ptr<POLYHEDRON> other;
+    } cases[] = {
+        {"not convex", Prism({{0, 0}, {4, 0}, {4, 2}, {2, 1}, {0, 2}}, 0, 1)},
+        {"apart", Box({2, 0, 0}, {3, 1, 1})},
+        {"touching along a face", Box({1, 0, 0}, {2, 1, 1})},
+        {"nearly touching a corner", Box({1 - 1e-8, 0.5, 0.5}, {2, 2, 2})},
+        {"a corner chopped off by a hair", std::unique_ptr<POLYHEDRON>(CutPolyhedron(*Cube(-1, 2), 1, &chop))},
+    };
+    CONVEX_MESH_INTERSECTION convex;
+    for (const auto& c : cases) {
+        const std::unique_ptr<FaceMesh> other(MakeFaceMesh(*c.other));
+        EXPECT_EQ(std::unique_ptr<FaceMesh>(convex.intersect(*cube, *other)), nullptr) << c.what;
+    }
+    const std::unique_ptr<FaceMesh> other(MakeFaceMesh(*cases[4].other));
+    FaceMesh task;
+    IntersectFaceMeshes(*cube, *other, task);
+    EXPECT_NEAR(task.volume(), 1, 1e-12);
+    // Smoothing asked for: the task smooths.
+    const std::unique_ptr<FaceMesh> half(MakeFaceMesh(*Box({0.5, 0, 0}, {1.5, 1, 1})));
+    ASSERT_NE(std::unique_ptr<FaceMesh>(convex.intersect(*cube, *half)), nullptr);
+    Smoothing smoothing;
+    EXPECT_EQ(std::unique_ptr<FaceMesh>(convex.intersect(*cube, *half, &smoothing)), nullptr);
+}
