@@ -155,7 +155,8 @@ void FftwTransform(benchmark::State& state)
                                       reinterpret_cast<fftw_complex*>(grids.out()), FFTW_FORWARD,
                                       n * n <= 64 * 64 ? FFTW_PATIENT : FFTW_MEASURE);
     grids.fill();
-    // The unitary transform, as ours: FFTW's sums, then scaled.
+    // The unitary transform, as ours: FFTW's sums, then scaled (by a plain
+    // loop; ours picks AVX2 for it when the processor has it).
     double* values = &grids.out()->re;
     const size_t count = 2 * static_cast<size_t>(n) * n;
     const double scale = 1.0 / n;
