@@ -96,6 +96,7 @@ struct SimEngineMotor {
     double settle = 0;     // engine seconds after a move
     double start = 0, target = 0;
     SimEngineClock::time_point startTime{}, endTime{};
+    int held = 0;  // the move whose start callback runs: the motor waits at start
     // The driver channel and its reference search.
     int channel = 0;
     bool refuse = false;
@@ -267,6 +268,7 @@ private:
         motor.deviation = 0;  // the encoders start in step
         motor.stuck = false;
         motor.endTime = motor.startTime;
+        motor.held = 0;
         motor.a = motor.b = motor.c = 0;
         motor.low = -1e300;
         motor.high = 1e300;
@@ -1041,26 +1043,29 @@ public:
               void* argument) override
     {
         bool inputs = false;
+        SimEngineClock::time_point now;
+        int move = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             for (int i = 0; i < count; ++i)
                 if (!valid(targets[i].motor) || !std::isfinite(targets[i].position))
                     return false;
             samplePositions();
-            const auto now = SimEngineClock::now();
+            now = SimEngineClock::now();
             auto end = now;
             for (int i = 0; i < count; ++i) {
                 SimEngineMotor& motor = motors_[targets[i].motor];
                 motor.start = positionNow(targets[i].motor);
                 motor.target = motor.snap(targets[i].position);
                 motor.startTime = now;
+                motor.held = moves_ + 1;
                 const double seconds =
                     motor.speed > 0 ? std::fabs(motor.target - motor.start) / motor.speed / scale_ : 0;
                 motor.endTime =
                     now + std::chrono::duration_cast<SimEngineClock::duration>(std::chrono::duration<double>(seconds));
                 end = std::max(end, motor.endTime);
             }
-            ++moves_;
+            move = ++moves_;
             // A move started before this one ends now, where it stands.
             if (done_)
                 pendingEnds_.push_back({done_, doneData_});
@@ -1082,7 +1087,20 @@ public:
         if (start)
             start(argument);
         {
+            // The motors leave once start has returned: what it does
+            // happens at the move's beginning, however late it ran.
             std::lock_guard<std::mutex> lock(mutex_);
+            const auto shift = SimEngineClock::now() - now;
+            for (int i = 0; i < count; ++i) {
+                SimEngineMotor& motor = motors_[targets[i].motor];
+                if (motor.held == move) {
+                    motor.held = 0;
+                    motor.startTime += shift;
+                    motor.endTime += shift;
+                }
+            }
+            if (moves_ == move)
+                endTime_ += shift;
             --starting_;
         }
         wake_.notify_all();
@@ -1359,6 +1377,7 @@ private:
             motor.start = positionNow(m);
             motor.target = motor.snap(motor.start + steps * motor.stepSize());
             motor.startTime = now;
+            motor.held = 0;
             const double seconds = motor.speed > 0 ? std::fabs(motor.target - motor.start) / motor.speed / scale_ : 0;
             motor.endTime =
                 now + std::chrono::duration_cast<SimEngineClock::duration>(std::chrono::duration<double>(seconds));
@@ -1419,6 +1438,7 @@ private:
             const auto now = SimEngineClock::now();
             motor.start = motor.target = motor.snap(0);
             motor.startTime = motor.endTime = now;
+            motor.held = 0;
             const long long phase =
                 motor.phases.empty() ? steps : motor.phases[motor.nextPhase++ % motor.phases.size()];
             const long long distance = std::llround(motor.initDistance);
@@ -1490,7 +1510,7 @@ private:
     double positionNow(int m) const
     {
         const SimEngineMotor& motor = motors_[m];
-        if (stalled_)
+        if (stalled_ || motor.held != 0)
             return motor.start;
         const auto now = SimEngineClock::now();
         if (now >= motor.endTime)

@@ -215,9 +215,10 @@ TEST_F(Player, TwoBurningMovesInARowOpenTheGateOnceAtTheirOwnSpeeds)
     ASSERT_GE(gate[1], 0) << "closed";
     EXPECT_GE(gate[1] - gate[0], 3.9) << "two moves at the commands' speed";
     EXPECT_LT(gate[1] - gate[0], 6.0);
-    // The positions at the commands inside: Hx at 1 when it opened, at 3
-    // when it closed.
-    EXPECT_NEAR(gate[2 + 6], 1.0, 0.05);
+    // The positions at the commands inside: Hx at 1 when it opened (the
+    // motors wait while the move's start is told, however late that runs),
+    // at 3 when it closed.
+    EXPECT_NEAR(gate[2 + 6], 1.0, 1e-9);
     const size_t samples = (gate.size() - 2) / 15;
     size_t last = 0;
     for (size_t i = 0; i < samples; ++i)
