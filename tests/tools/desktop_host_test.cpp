@@ -106,16 +106,19 @@ constexpr double kLoadedSlack = 4.0;
 
 // Asks done() every period of real time until it answers true or ms (as
 // Pause counts them, times kLoadedSlack) are used up, counted in periods:
-// the time done() takes adds to the wait on a loaded machine. Its last
+// the time done() takes adds to the wait on a loaded machine. A wait ends
+// after 90 s of real time whatever the count, so that one that cannot pass
+// says so before ctest ends the test (at 120 s) without a word. Its last
 // answer. The period is not scaled: three equal pictures in a row must fall
 // between two blinks.
 bool PollFor(int ms, int period, const std::function<bool()>& done)
 {
     const double limit = ms * test_support::kSanitizerSlowdown * kLoadedSlack;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     for (int waited = 0;; waited += period) {
         if (done())
             return true;
-        if (waited >= limit)
+        if (waited >= limit || std::chrono::steady_clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(period));
     }
@@ -477,35 +480,46 @@ public:
     std::string out() const { return ReadFile(out_); }
     std::string err() const { return ReadFile(err_); }
 
+    // Whether the host has ended (its status is left for waitExit).
+    bool ended() const
+    {
+        siginfo_t info{};
+        return pid_ > 0 && ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid_;
+    }
+
     // True once the standard output holds the line, trailing blanks aside
-    // (at most ms).
+    // (at most ms); false at once when the host has ended without it.
     bool waitForLine(const std::string& line, int ms) const
     {
-        return PollFor(ms, 50, [&] {
+        bool found = false;
+        PollFor(ms, 50, [&] {
+            const bool over = ended();  // before the last read of the output
             std::istringstream lines(out());
-            for (std::string l; std::getline(lines, l);) {
+            for (std::string l; !found && std::getline(lines, l);) {
                 while (!l.empty() && l.back() == ' ')
                     l.pop_back();
-                if (l == line)
-                    return true;
+                found = l == line;
             }
-            return false;
+            return found || over;
         });
+        return found;
     }
 
     // The first line of the standard output beginning with the text (at
-    // most ms); empty when none came.
+    // most ms, or until the host has ended); empty when none came.
     std::string waitForLineStarting(const std::string& start, int ms) const
     {
         std::string found;
         PollFor(ms, 50, [&] {
+            const bool over = ended();
             std::istringstream lines(out());
             for (std::string l; std::getline(lines, l);)
                 if (l.rfind(start, 0) == 0) {
                     found = l;
                     return true;
                 }
-            return false;
+            return over;
         });
         return found;
     }

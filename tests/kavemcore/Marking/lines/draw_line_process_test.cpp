@@ -216,7 +216,9 @@ TEST_F(Station, ARefusedApproachIsReportedAndTheNextLineBurns)
 
 TEST_F(Station, ALateMoveClosesTheGateUntilItArrives)
 {
-    load("TimeScale= 1000\nRx.Converter= 0 0.01 0\nRx.WorkArea= -720 720\nRx.Speed= 1\n");
+    // An engine second is 10 ms: the move of 300 s arrives 60 s after the
+    // second time-out, a margin that holds on a loaded machine.
+    load("TimeScale= 100\nRx.Converter= 0 0.01 0\nRx.WorkArea= -720 720\nRx.Speed= 1\n");
     DRAW_LINE_PROCESS process(nullptr, false, false);
     process.laserOn(nullptr, 0, nullptr, 0);
     Settle(20);
@@ -224,7 +226,7 @@ TEST_F(Station, ALateMoveClosesTheGateUntilItArrives)
     // The move on a worker, the test thread serving the main thread.
     double rx = 0;
     ASSERT_TRUE(EngineGetPosition(1, &rx));
-    const MotorTarget far = {1, rx + 250};
+    const MotorTarget far = {1, rx + 300};
     std::atomic<bool> done{false};
     bool moved = false;
     std::thread mover([&] {
@@ -236,7 +238,7 @@ TEST_F(Station, ALateMoveClosesTheGateUntilItArrives)
     while (!done) {
         Settle(1);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (ms > 150 && ms < 220 && Output(6) == 1)
+        if (ms > 1500 && ms < 2200 && Output(6) == 1)
             closedMeanwhile = true;  // after the first 120 engine seconds
     }
     mover.join();
@@ -252,7 +254,7 @@ TEST_F(Station, ALateMoveClosesTheGateUntilItArrives)
     for (const std::string& text : loop_test::TerminalTexts()) {
         double seconds = 0;
         if (std::sscanf(text.c_str(), "Laser burning. Motor system reach position!!! Elapsed time %lf.", &seconds) == 1)
-            elapsed = seconds >= 245 && seconds < 275;
+            elapsed = seconds >= 295 && seconds < 350;
     }
     EXPECT_TRUE(elapsed);
 }
