@@ -3,13 +3,18 @@
 // pool made for the run over 1, 2, 4 and 10 threads, and by as many fresh
 // std::threads each calling the task's has-work and step operations until
 // it is done or a step did no work. Both call the task through its
-// interface; in the hand-made loop, which sits beside the task, the
-// compiler may still inline both steps behind a check of the object's type
-// (as it would in any loop over a task of its own), while the pool's loop,
-// in the engine, makes two indirect calls a step. Both start their threads
-// in the timed run and are timed on the wall clock. Counters: "threads used" (the most distinct
-// threads that stepped in one run, the caller included) and "slices"
-// (threads that stepped per run).
+// interface from code that cannot see the task's class, as a caller
+// running a task it was handed: the pool from the engine, the hand-made
+// threads from a source of their own (task_pool_peer.cpp). Written beside
+// this final task, the hand-made loop was compiled into a check of the
+// object's type with both steps inlined behind it, which no loop over a
+// task from elsewhere gets, while the pool makes two indirect calls a
+// step. Both start their threads in the timed run and are timed on the
+// wall clock. Counters: "threads used" (the most distinct threads that
+// stepped in one run, the caller included) and "slices" (threads that
+// stepped per run).
+
+#include "TaskPoolPeer.h"
 
 #include "optimise/TaskPools.h"
 
@@ -20,7 +25,6 @@
 #include <mutex>
 #include <set>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -91,19 +95,7 @@ void BM_TaskSteps_Peer(benchmark::State& state)
     TrivialTask task;
     for (auto _ : state) {
         task.start();
-        // Called through the interface, as the pool calls it.
-        ITask* volatile through = &task;
-        ITask* calls = through;
-        std::vector<std::thread> threads;
-        for (int t = 0; t < n; ++t)
-            // A step that did no work ends the thread's loop, as it ends
-            // the pool's slice.
-            threads.emplace_back([calls] {
-                while (calls->HasCalculation() && calls->Calculate()) {
-                }
-            });
-        for (std::thread& thread : threads)
-            thread.join();
+        RunTaskOnOwnThreads(&task, n);
     }
     state.SetItemsProcessed(state.iterations() * kTaskPoolBenchItems);
     state.counters["threads used"] = static_cast<double>(task.mostThreads);

@@ -18,9 +18,51 @@
 
 #include <pthread.h>
 
+// An automatic-reset event between a thread and its owner: a set wakes one
+// wait, which takes it. The setter lets go of the lock before it wakes the
+// waiter, so that the woken thread does not sleep again on the lock; both
+// sides hold the control block, so it outlives the wake-up.
+class ThreadHandOff {
+public:
+    void set()
+    {
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            signalled_ = true;
+        }
+        changed_.notify_one();
+    }
+    void reset()
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        signalled_ = false;
+    }
+    // Waits at most timeout ms of the engine clock (-1 or WAIT_INFINITE: no
+    // limit); true when it came.
+    bool wait(long timeout)
+    {
+        std::unique_lock<std::mutex> hold(mutex_);
+        if (timeout < 0 || static_cast<unsigned long>(timeout) >= WAIT_INFINITE) {
+            changed_.wait(hold, [this] { return signalled_; });
+        } else {
+            const auto deadline = std::chrono::steady_clock::now() +
+                                  std::chrono::microseconds(ScaledWaitMicros(static_cast<unsigned long>(timeout)));
+            if (!changed_.wait_until(hold, deadline, [this] { return signalled_; }))
+                return false;
+        }
+        signalled_ = false;
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool signalled_ = false;
+};
+
 struct ThreadControl {
-    Notification work{0, 0, nullptr};  // a task was started, or stop
-    Notification done{0, 0, nullptr};  // the last task finished
+    ThreadHandOff work;  // a task was started, or stop
+    ThreadHandOff done;  // the last task finished
     std::atomic<int> stop{0};
     // Written by the owner before start, taken by the worker when it wakes.
     THREAD_ROUTINE routine = nullptr;
@@ -72,7 +114,7 @@ public:
             // Threads made meanwhile are told too.
             for (const auto& c : live_) {
                 c->stop.store(1);
-                c->work.SetEvent();
+                c->work.set();
             }
             if (ended_.wait_until(hold, deadline) == std::cv_status::timeout)
                 break;
@@ -165,9 +207,7 @@ unsigned int ThreadMain(void* argument)
 
     unsigned int exitCode = 0;
     for (;;) {
-        {
-            SingleLock wake(&control->work, 1);
-        }
+        control->work.wait(-1);
         // The task is taken when the thread wakes: one the owner gives while
         // it still runs (its task told the owner it was over) is the next.
         const THREAD_ROUTINE routine = control->routine;
@@ -175,7 +215,7 @@ unsigned int ThreadMain(void* argument)
         control->routine = nullptr;
         if (routine)
             RunTask(routine, taskArgument, exitCode);
-        control->done.SetEvent();
+        control->done.set();
         if (control->stop.load())
             break;
     }
@@ -256,7 +296,7 @@ Thread::~Thread()
     if (!control_)
         return;
     control_->stop.store(1);
-    control_->work.SetEvent();
+    control_->work.set();
 }
 
 void Thread::setTask(THREAD_ROUTINE routine, void* argument)
@@ -271,16 +311,15 @@ void Thread::start()
 {
     if (!control_)
         return;
-    control_->done.ResetEvent();
-    control_->work.SetEvent();
+    control_->done.reset();
+    control_->work.set();
 }
 
 int Thread::wait(long timeout)
 {
     if (!control_)
         return 0;
-    SingleLock done(&control_->done, 0);
-    return done.Lock(timeout < 0 ? WAIT_INFINITE : static_cast<unsigned int>(timeout));
+    return control_->done.wait(timeout) ? 1 : 0;
 }
 
 // ---- Reports and shut-down ---------------------------------------------------------
