@@ -12,14 +12,24 @@ OBJECT_QUEUE::~OBJECT_QUEUE()
 
 void OBJECT_QUEUE::insert(OBJECT* object, int position)
 {
-    auto* cell = new OBJECT_QUEUE_CELL{nullptr, object};
+    insertCell(object, position, true);
+}
+
+void OBJECT_QUEUE::insertHeld(OBJECT* object, int position)
+{
+    insertCell(object, position, false);
+}
+
+void OBJECT_QUEUE::insertCell(OBJECT* object, int position, bool linked)
+{
+    auto* cell = new OBJECT_QUEUE_CELL{nullptr, object, linked && object};
     OBJECT_QUEUE_CELL** at = &head_;
     for (int i = 0; i < position && *at; ++i)
         at = &(*at)->next;
     cell->next = *at;
     *at = cell;
     ++count_;
-    if (object)
+    if (cell->linked)
         LinkObjects(this, object);
 }
 
@@ -31,7 +41,9 @@ int OBJECT_QUEUE::pop(OBJECT*& out)
     OBJECT_QUEUE_CELL* cell = head_;
     head_ = cell->next;
     --count_;
-    if (OBJECT_LINK* link = cell->object ? FindLinkTo(this, cell->object) : nullptr) {
+    if (!cell->linked) {
+        out = cell->object;
+    } else if (OBJECT_LINK* link = FindLinkTo(this, cell->object)) {
         out = cell->object;
         delete link;
     }
