@@ -673,7 +673,8 @@ public:
     // Starts again from the mesh.
     void reset(const FaceMesh& m)
     {
-        numbered_.clear();
+        numbered_.resize(static_cast<size_t>(m.nv));
+        numberedCount_ = 0;
         corners_.clear();
         faces_.clear();
         planes_.clear();
@@ -688,25 +689,40 @@ public:
             faces_.push_back({start, k, s});
             planes_.push_back(m.sides[s].plane);
         }
+        numbered_.resize(numberedCount_);
         points_.swap(numbered_);
-        live_.assign(points_.size(), 1);
     }
 
     // Keeps n | p + d <= 0 and closes the cut with a face in the plane;
     // false when no clear solid is left.
     bool cut(const PLANE& plane)
     {
-        // Each corner inside (0), on the plane (1) or outside (2).
+        // Each point inside (0), on the plane (1) or outside (2); points
+        // that no face names any more are looked at too, which is cheaper
+        // than telling them apart.
         const size_t np = points_.size();
         distances_.resize(np);
         sides_.resize(np);
-        int seen = 0;
+        int any = 0;
         for (size_t i = 0; i < np; ++i) {
             const double d = PlaneValue(plane, points_[i]);
             distances_[i] = d;
             const int where = (d >= -kTolerance) + (d > kTolerance);
             sides_[i] = static_cast<uint8_t>(where);
-            seen |= live_[i] << where;
+            any |= 1 << where;
+        }
+        if (!(any & 4))
+            return true;
+        // What the faces' corners are.
+        faceSeen_.resize(faces_.size());
+        int seen = 0;
+        for (size_t f = 0; f < faces_.size(); ++f) {
+            const int* loop = corners_.data() + faces_[f].start;
+            int faceSeen = 0;
+            for (int k = 0; k < faces_[f].count; ++k)
+                faceSeen |= 1 << sides_[static_cast<size_t>(loop[k])];
+            faceSeen_[f] = static_cast<uint8_t>(faceSeen);
+            seen |= faceSeen;
         }
         if (!(seen & 4))
             return true;
@@ -721,9 +737,7 @@ public:
         for (size_t f = 0; f < faces_.size(); ++f) {
             const Face face = faces_[f];
             const int n = face.count;
-            int faceSeen = 0;
-            for (int k = 0; k < n; ++k)
-                faceSeen |= 1 << sides_[static_cast<size_t>(corners_[static_cast<size_t>(face.start + k)])];
+            const int faceSeen = faceSeen_[f];
             if (faceSeen == 1) {
                 faces_[kept++] = face;
                 continue;
@@ -784,11 +798,6 @@ public:
             return false;
         faces_.push_back({static_cast<int>(capFirst), static_cast<int>(count), static_cast<int>(planes_.size())});
         planes_.push_back(plane);
-        // The corners left.
-        live_.assign(points_.size(), 0);
-        for (const Face& face : faces_)
-            for (int k = 0; k < face.count; ++k)
-                live_[static_cast<size_t>(corners_[static_cast<size_t>(face.start + k)])] = 1;
         return true;
     }
 
@@ -797,12 +806,14 @@ public:
     FaceMesh* mesh()
     {
         remap_.assign(points_.size(), -1);
-        numbered_.clear();
+        numbered_.resize(points_.size());
+        numberedCount_ = 0;
         for (const Face& face : faces_)
             for (int k = 0; k < face.count; ++k) {
                 int& c = corners_[static_cast<size_t>(face.start + k)];
                 c = number(c, points_.data());
             }
+        numbered_.resize(numberedCount_);
         points_.swap(numbered_);
         const int nv = static_cast<int>(points_.size()), ns = static_cast<int>(faces_.size());
         if (nv > 65535 || ns > 65535)
@@ -826,13 +837,14 @@ public:
     }
 
 private:
-    // The new number of point c of points, given on its first call.
+    // The new number of point c of points, given on its first call (at
+    // most one per entry numbered_ was sized to).
     int number(int c, const DEVORU* points)
     {
         int& to = remap_[static_cast<size_t>(c)];
         if (to < 0) {
-            to = static_cast<int>(numbered_.size());
-            numbered_.push_back(points[c]);
+            to = static_cast<int>(numberedCount_++);
+            numbered_[static_cast<size_t>(to)] = points[c];
         }
         return to;
     }
@@ -850,7 +862,6 @@ private:
         points_.push_back(p);
         distances_.push_back(0);
         sides_.push_back(1);
-        live_.push_back(1);
         crossings_.push_back({hi, index, crossHead_[static_cast<size_t>(lo)]});
         crossHead_[static_cast<size_t>(lo)] = static_cast<int>(crossings_.size()) - 1;
         return index;
@@ -873,13 +884,14 @@ private:
         int to;
     };
     std::vector<DEVORU> points_, numbered_;
+    size_t numberedCount_ = 0;  // of numbered_, those given a number
     // The faces' loops; a loop replaced by a cut stays behind, unused.
     std::vector<int> corners_;
     std::vector<Face> faces_;
     std::vector<PLANE> planes_;   // the first mesh's and then the cuts'
     std::vector<double> distances_;
     std::vector<uint8_t> sides_;  // per point 0 inside, 1 on, 2 outside the plane
-    std::vector<int> live_;       // per point 1 while a face names it
+    std::vector<uint8_t> faceSeen_;  // per face the bits 1 << side of its corners
     std::vector<int> remap_;
     std::vector<int> crossHead_;
     std::vector<Crossing> crossings_;
