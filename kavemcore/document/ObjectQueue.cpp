@@ -7,6 +7,7 @@ OBJECT_QUEUE::~OBJECT_QUEUE()
         delete head_;
         head_ = next;
     }
+    tail_ = nullptr;
     count_ = 0;
 }
 
@@ -23,11 +24,18 @@ void OBJECT_QUEUE::insertHeld(OBJECT* object, int position)
 void OBJECT_QUEUE::insertCell(OBJECT* object, int position, bool linked)
 {
     auto* cell = new OBJECT_QUEUE_CELL{nullptr, object, linked && object};
-    OBJECT_QUEUE_CELL** at = &head_;
-    for (int i = 0; i < position && *at; ++i)
-        at = &(*at)->next;
-    cell->next = *at;
-    *at = cell;
+    if (tail_ && position >= count_) {
+        tail_->next = cell;
+        tail_ = cell;
+    } else {
+        OBJECT_QUEUE_CELL** at = &head_;
+        for (int i = 0; i < position && *at; ++i)
+            at = &(*at)->next;
+        cell->next = *at;
+        *at = cell;
+        if (!cell->next)
+            tail_ = cell;
+    }
     ++count_;
     if (cell->linked)
         LinkObjects(this, object);
@@ -40,6 +48,8 @@ int OBJECT_QUEUE::pop(OBJECT*& out)
         return 0;
     OBJECT_QUEUE_CELL* cell = head_;
     head_ = cell->next;
+    if (!head_)
+        tail_ = nullptr;
     --count_;
     if (!cell->linked) {
         out = cell->object;

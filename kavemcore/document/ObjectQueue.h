@@ -41,5 +41,6 @@ protected:
     void insertCell(OBJECT* object, int position, bool linked);
 
     OBJECT_QUEUE_CELL* head_ = nullptr;
+    OBJECT_QUEUE_CELL* tail_ = nullptr;  // the last cell, for appending
     int count_ = 0;
 };
