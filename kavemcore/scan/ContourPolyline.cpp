@@ -792,6 +792,7 @@ void BuildContourPolygon(CONTOUR_POLYGON& out, const CONTOUR& contour, const CON
                std::abs(contour.points[end].y - contour.points[end - 1].y) <= 1)
             ++end;
         std::vector<DEVORU2> kept;
+        kept.reserve(static_cast<size_t>(end - i));
         for (int k = i; k < end; ++k) {
             int mark = 0;
             if (PIXEL_CONTOUR::getMark(&view, k, mark) && mark)
