@@ -697,21 +697,20 @@ public:
     // false when no clear solid is left.
     bool cut(const PLANE& plane)
     {
-        // Each point inside (0), on the plane (1) or outside (2); points
+        // Each point inside (1), on the plane (2) or outside (4); points
         // that no face names any more are looked at too, which is cheaper
         // than telling them apart.
         const size_t np = points_.size();
         distances_.resize(np);
         sides_.resize(np);
-        int any = 0;
+        bool outside = false;
         for (size_t i = 0; i < np; ++i) {
             const double d = PlaneValue(plane, points_[i]);
             distances_[i] = d;
-            const int where = (d >= -kTolerance) + (d > kTolerance);
-            sides_[i] = static_cast<uint8_t>(where);
-            any |= 1 << where;
+            sides_[i] = static_cast<uint8_t>(1 + (d >= -kTolerance) + 2 * (d > kTolerance));
+            outside |= d > kTolerance;
         }
-        if (!(any & 4))
+        if (!outside)
             return true;
         // What the faces' corners are.
         faceSeen_.resize(faces_.size());
@@ -720,7 +719,7 @@ public:
             const int* loop = corners_.data() + faces_[f].start;
             int faceSeen = 0;
             for (int k = 0; k < faces_[f].count; ++k)
-                faceSeen |= 1 << sides_[static_cast<size_t>(loop[k])];
+                faceSeen |= sides_[static_cast<size_t>(loop[k])];
             faceSeen_[f] = static_cast<uint8_t>(faceSeen);
             seen |= faceSeen;
         }
@@ -749,9 +748,9 @@ public:
                 const int u = corners_[static_cast<size_t>(face.start + k)];
                 const int w = corners_[static_cast<size_t>(face.start + (k + 1 < n ? k + 1 : 0))];
                 const int su = sides_[static_cast<size_t>(u)], sw = sides_[static_cast<size_t>(w)];
-                if (su <= 1)
+                if (su <= 2)
                     corners_.push_back(u);
-                if (su + sw == 2 && su != 1)
+                if ((su | sw) == 5)  // one inside, the other outside
                     corners_.push_back(crossing(plane, u, w));
             }
             const size_t m = corners_.size() - first;
@@ -762,9 +761,9 @@ public:
             size_t onPlane = 0;
             for (size_t k = 0; k < m; ++k) {
                 const int x = corners_[first + k], y = corners_[k + 1 < m ? first + k + 1 : first];
-                if (sides_[static_cast<size_t>(x)] == 1) {
+                if (sides_[static_cast<size_t>(x)] == 2) {
                     ++onPlane;
-                    if (sides_[static_cast<size_t>(y)] == 1)
+                    if (sides_[static_cast<size_t>(y)] == 2)
                         capEdges_.push_back({y, x});
                 }
             }
@@ -861,7 +860,7 @@ private:
         const int index = static_cast<int>(points_.size());
         points_.push_back(p);
         distances_.push_back(0);
-        sides_.push_back(1);
+        sides_.push_back(2);
         crossings_.push_back({hi, index, crossHead_[static_cast<size_t>(lo)]});
         crossHead_[static_cast<size_t>(lo)] = static_cast<int>(crossings_.size()) - 1;
         return index;
@@ -890,8 +889,8 @@ private:
     std::vector<Face> faces_;
     std::vector<PLANE> planes_;   // the first mesh's and then the cuts'
     std::vector<double> distances_;
-    std::vector<uint8_t> sides_;  // per point 0 inside, 1 on, 2 outside the plane
-    std::vector<uint8_t> faceSeen_;  // per face the bits 1 << side of its corners
+    std::vector<uint8_t> sides_;  // per point 1 inside, 2 on, 4 outside the plane
+    std::vector<uint8_t> faceSeen_;  // per face its corners' sides together
     std::vector<int> remap_;
     std::vector<int> crossHead_;
     std::vector<Crossing> crossings_;
