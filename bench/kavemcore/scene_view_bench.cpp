@@ -2,8 +2,9 @@
 // cache on and off, 0-3 lenses, 1000 lines drawn, the visible box against
 // the whole picture), and the photo resamplers into 640 x 480. The pair
 // SceneResample_Ours/_Peer scales the same photo file to 640 x 480 by
-// area averaging as a whole process, ours against ImageMagick's
-// "convert -scale" (skipped when it is not installed).
+// area averaging, each a fresh process timed by its CPU time: ours a
+// program of the area resampling alone (kavem_area_resample), the peer
+// ImageMagick's "convert -scale" (skipped when it is not installed).
 
 #include "BenchInputs.h"
 
@@ -18,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -139,26 +139,6 @@ fs::path ResampleInput(int scale10)
     return bench::WritePgm(path.string(), photo.width, photo.height, photo.getPixels()) ? path : fs::path();
 }
 
-// Started with KAVEM_BENCH_RESAMPLE naming a PGM file and
-// KAVEM_BENCH_RESAMPLE_SCALE a scale, this program scales the file into
-// 640 x 480, writes it beside it and ends before its benchmarks.
-const int kResampleAndEnd = [] {
-    const char* file = std::getenv("KAVEM_BENCH_RESAMPLE");
-    const char* scale = std::getenv("KAVEM_BENCH_RESAMPLE_SCALE");
-    if (!file || !scale)
-        return 0;
-    int w = 0, h = 0;
-    std::vector<unsigned char> pixels;
-    PHOTO_IMAGE photo;
-    if (!bench::ReadPgm(file, w, h, pixels, 8192) || !photo.resize(w, h))
-        std::_Exit(1);
-    std::copy(pixels.begin(), pixels.end(), photo.getPixels());
-    GRAY_IMAGE target(640, 480);
-    IMAGE_CANVAS canvas(&target);
-    ResampleAreaToCanvas(&canvas, &photo, w / 2.0, h / 2.0, std::atof(scale), nullptr);
-    std::_Exit(bench::WritePgm(std::string(file) + ".out.pgm", 640, 480, target.pixels()) ? 0 : 1);
-}();
-
 void TimeResample(benchmark::State& state, bool ours)
 {
     if (!ours && !bench::Installed("convert")) {
@@ -171,9 +151,9 @@ void TimeResample(benchmark::State& state, bool ours)
         state.SkipWithError("cannot write the photo");
         return;
     }
-    const std::string scale = std::to_string(scale10 / 10.0);
     const std::string command =
-        ours ? "KAVEM_BENCH_RESAMPLE_SCALE=" + scale + " " + bench::ThisProgramWith("KAVEM_BENCH_RESAMPLE", input.string())
+        ours ? std::string("'") + VT_AREA_RESAMPLER + "' " + std::to_string(scale10 / 10.0) + " '" + input.string() +
+                   "' '" + input.string() + ".out.pgm' > /dev/null 2>&1"
              : "convert '" + input.string() + "' -scale 640x480! '" + input.string() + ".out.pgm' > /dev/null 2>&1";
     bench::TimeCommand(state, command, ours ? "the resampling process failed" : "convert failed");
     fs::remove(input);

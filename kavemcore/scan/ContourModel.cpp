@@ -21,6 +21,7 @@
 #include "mainlib/TerminalOutput.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -244,7 +245,7 @@ FaceMesh* MakeContourBody(const CONTOUR& contour, const double* cameraOffsets, d
     CONTOUR_BODY_PARAMS params;
     params.windowBottom = KEY_UNSET;
     params.extendEnds = 1;
-    params.holderPlane = StationSettingInt("findHolder", 0) ? holderPlane : nullptr;
+    params.holderPlane = holderPlane && StationSettingInt("findHolder", 0) ? holderPlane : nullptr;
     FillContourBodyParams(params, extent, 1000.0, cameraOffsets, cameraFrame, 10, 0.5, F, frameMode, contour, values,
                           ModelBuildPhotoTransform());
     const char* name = NameOf(contour);
@@ -497,11 +498,13 @@ void CONTOUR_MODEL_BUILDER::store()
     auto* body = new BODY_OBJECT(intersection);
     setResult(intersection, false);
     intersection = nullptr;
-    char name[32];
-    std::snprintf(name, sizeof name, "Intersect %i", ++gIntersectCounter);
+    char name[32] = "Intersect ";
+    const size_t prefix = std::strlen(name);
+    *std::to_chars(name + prefix, name + sizeof name - 1, ++gIntersectCounter).ptr = '\0';
     body->setName(name);
     const int32_t entry = stepIndex < static_cast<int>(plan.size()) ? plan[static_cast<size_t>(stepIndex)] : 0xFFFF;
-    queue.insert(body, entry & 0xFFFF);
+    // Only the builder holds its bodies: they wait without a link.
+    queue.insertHeld(body, entry & 0xFFFF);
     state = 3;
 }
 

@@ -731,20 +731,32 @@ void OffsetClosedOutline(std::vector<DEVORU2>& p, double d, const DEVORU2& shift
     const size_t n = p.size();
     if (n < 2)
         return;
-    std::vector<DEVORU2> out(n);
-    for (size_t i = 0; i < n; ++i) {
-        const DEVORU2 in = p[i] - p[(i + n - 1) % n], next = p[(i + 1) % n] - p[i];
-        auto rightNormal = [](const DEVORU2& v) {
-            const double l = abs(v);
-            return l > 0 ? DEVORU2(v.y / l, -v.x / l) : DEVORU2(0, 0);
-        };
-        DEVORU2 b = rightNormal(in) + rightNormal(next);
-        if (b.x == 0 && b.y == 0)
-            b = in;
-        const double l = abs(b);
-        out[i] = p[i] + (l > 0 ? b * (d / l) : DEVORU2(0, 0)) + shift;
+    // Offset 0 and shift +0 move no finite point: each stays as it is,
+    // a zero of either sign becoming +0, as the sums below make it.
+    if (d == 0 && shift.x == 0 && shift.y == 0 && !std::signbit(shift.x) && !std::signbit(shift.y) &&
+        std::all_of(p.begin(), p.end(), [](const DEVORU2& q) { return std::isfinite(q.x) && std::isfinite(q.y); })) {
+        for (DEVORU2& q : p)
+            q = DEVORU2(q.x + 0.0, q.y + 0.0);
+        return;
     }
-    p = out;
+    auto rightNormal = [](const DEVORU2& v) {
+        const double l = abs(v);
+        return l > 0 ? DEVORU2(v.y / l, -v.x / l) : DEVORU2(0, 0);
+    };
+    // Edge i runs from point i to the next; each edge's normal is made once.
+    std::vector<DEVORU2> edges(n), normals(n);
+    for (size_t i = 0; i < n; ++i) {
+        edges[i] = p[i + 1 < n ? i + 1 : 0] - p[i];
+        normals[i] = rightNormal(edges[i]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const size_t before = i > 0 ? i - 1 : n - 1;
+        DEVORU2 b = normals[before] + normals[i];
+        if (b.x == 0 && b.y == 0)
+            b = edges[before];
+        const double l = abs(b);
+        p[i] = p[i] + (l > 0 ? b * (d / l) : DEVORU2(0, 0)) + shift;
+    }
 }
 
 }  // namespace
@@ -780,6 +792,7 @@ void BuildContourPolygon(CONTOUR_POLYGON& out, const CONTOUR& contour, const CON
                std::abs(contour.points[end].y - contour.points[end - 1].y) <= 1)
             ++end;
         std::vector<DEVORU2> kept;
+        kept.reserve(static_cast<size_t>(end - i));
         for (int k = i; k < end; ++k) {
             int mark = 0;
             if (PIXEL_CONTOUR::getMark(&view, k, mark) && mark)

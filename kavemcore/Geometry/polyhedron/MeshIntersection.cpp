@@ -1,5 +1,6 @@
 #include "Geometry/polyhedron/MeshIntersection.h"
 
+#include "Geometry/numeric/DoubleLanes.h"
 #include "Geometry/numeric/SpacePrimitives.h"
 #include "Geometry/numeric/plane/PlaneProjection.h"
 
@@ -557,10 +558,7 @@ public:
         for (int s = 0; s < ns; ++s) {
             const PLANE& plane = m.sides[s].plane;
             if (used == nv) {
-                int near = 0;
-                for (int i = 0; i < nv; ++i)
-                    near += !(PlaneValue(plane, m.vertices[i]) < -kConvexClearance);
-                if (near != lengths_[static_cast<size_t>(s)])
+                if (nearCount(plane, m, s == 0) != lengths_[static_cast<size_t>(s)])
                     return false;
                 continue;
             }
@@ -620,6 +618,38 @@ public:
     }
 
 private:
+    // How many corners of the mesh are not clearly behind the plane, two
+    // at a time from the corners' coordinates (copied first when asked).
+    int nearCount(const PLANE& plane, const FaceMesh& m, bool copy)
+    {
+        const size_t nv = static_cast<size_t>(m.nv);
+        if (copy) {
+            coordinates_.resize(3 * nv);
+            for (size_t i = 0; i < nv; ++i) {
+                coordinates_[i] = m.vertices[i].x;
+                coordinates_[nv + i] = m.vertices[i].y;
+                coordinates_[2 * nv + i] = m.vertices[i].z;
+            }
+        }
+        const double* xs = coordinates_.data();
+        const double* ys = xs + nv;
+        const double* zs = ys + nv;
+        const DOUBLE_LANES nx = {plane.normal.x, plane.normal.x}, ny = {plane.normal.y, plane.normal.y},
+                           nz = {plane.normal.z, plane.normal.z}, d = {plane.d, plane.d},
+                           limit = {-kConvexClearance, -kConvexClearance};
+        int near = 0;
+        size_t i = 0;
+        for (; i + 2 <= nv; i += 2) {
+            // As PlaneValue sums, lane by lane.
+            const DOUBLE_LANES v = ((nx * LoadLanes(xs + i) + ny * LoadLanes(ys + i)) + nz * LoadLanes(zs + i)) + d;
+            const auto behind = v < limit;  // -1 in a lane behind
+            near += 2 + static_cast<int>(behind[0] + behind[1]);
+        }
+        for (; i < nv; ++i)
+            near += !(PlaneValue(plane, m.vertices[i]) < -kConvexClearance);
+        return near;
+    }
+
     struct Corner {
         int head = -1;   // its first edge, -1 for none
         int stamp = -1;  // the last side that named it
@@ -633,6 +663,7 @@ private:
     std::vector<Corner> corners_;
     std::vector<Edge> edges_;
     std::vector<int> lengths_;  // per side its corners
+    std::vector<double> coordinates_;  // the corners' x, then y, then z
 };
 
 // A convex solid as corners and faces (loops of corner indices with their
@@ -642,39 +673,55 @@ public:
     // Starts again from the mesh.
     void reset(const FaceMesh& m)
     {
-        numbered_.clear();
+        numbered_.resize(static_cast<size_t>(m.nv));
+        numberedCount_ = 0;
         corners_.clear();
-        starts_.assign(1, 0);
+        faces_.clear();
         planes_.clear();
         remap_.assign(static_cast<size_t>(m.nv), -1);
         for (int s = 0; s < m.ns; ++s) {
             const uint16_t* loop = m.sides[s].loop;
+            const int start = static_cast<int>(corners_.size());
             int k = 0;
             do
                 corners_.push_back(number(loop[k], m.vertices));
             while (loop[++k] != loop[0]);
-            starts_.push_back(static_cast<int>(corners_.size()));
+            faces_.push_back({start, k, s});
             planes_.push_back(m.sides[s].plane);
         }
+        numbered_.resize(numberedCount_);
         points_.swap(numbered_);
-        live_.assign(points_.size(), 1);
     }
 
     // Keeps n | p + d <= 0 and closes the cut with a face in the plane;
     // false when no clear solid is left.
     bool cut(const PLANE& plane)
     {
-        // Each corner inside (0), on the plane (1) or outside (2).
+        // Each point inside (1), on the plane (2) or outside (4); points
+        // that no face names any more are looked at too, which is cheaper
+        // than telling them apart.
         const size_t np = points_.size();
         distances_.resize(np);
         sides_.resize(np);
-        int seen = 0;
+        bool outside = false;
         for (size_t i = 0; i < np; ++i) {
             const double d = PlaneValue(plane, points_[i]);
             distances_[i] = d;
-            const int where = (d >= -kTolerance) + (d > kTolerance);
-            sides_[i] = static_cast<uint8_t>(where);
-            seen |= live_[i] << where;
+            sides_[i] = static_cast<uint8_t>(1 + (d >= -kTolerance) + 2 * (d > kTolerance));
+            outside |= d > kTolerance;
+        }
+        if (!outside)
+            return true;
+        // What the faces' corners are.
+        faceSeen_.resize(faces_.size());
+        int seen = 0;
+        for (size_t f = 0; f < faces_.size(); ++f) {
+            const int* loop = corners_.data() + faces_[f].start;
+            int faceSeen = 0;
+            for (int k = 0; k < faces_[f].count; ++k)
+                faceSeen |= sides_[static_cast<size_t>(loop[k])];
+            faceSeen_[f] = static_cast<uint8_t>(faceSeen);
+            seen |= faceSeen;
         }
         if (!(seen & 4))
             return true;
@@ -683,52 +730,48 @@ public:
         crossHead_.assign(np, -1);
         crossings_.clear();
         capEdges_.clear();
-        cutCorners_.clear();
-        cutStarts_.assign(1, 0);
-        cutPlanes_.clear();
-        for (size_t f = 0; f + 1 < starts_.size(); ++f) {
-            const int* loop = corners_.data() + starts_[f];
-            const int n = starts_[f + 1] - starts_[f];
-            int faceSeen = 0;
-            for (int k = 0; k < n; ++k)
-                faceSeen |= 1 << sides_[static_cast<size_t>(loop[k])];
+        // The faces inside stay as they are, a face the plane crosses gets
+        // a loop of its own at the end of the corners, the others go.
+        size_t kept = 0;
+        for (size_t f = 0; f < faces_.size(); ++f) {
+            const Face face = faces_[f];
+            const int n = face.count;
+            const int faceSeen = faceSeen_[f];
             if (faceSeen == 1) {
-                // Inside: kept as it is.
-                cutCorners_.insert(cutCorners_.end(), loop, loop + n);
-                cutStarts_.push_back(static_cast<int>(cutCorners_.size()));
-                cutPlanes_.push_back(planes_[f]);
+                faces_[kept++] = face;
                 continue;
             }
             if (!(faceSeen & 1))
                 continue;  // outside, or touching the plane from outside
-            const size_t first = cutCorners_.size();
+            const size_t first = corners_.size();
             for (int k = 0; k < n; ++k) {
-                const int u = loop[k], w = k + 1 < n ? loop[k + 1] : loop[0];
+                const int u = corners_[static_cast<size_t>(face.start + k)];
+                const int w = corners_[static_cast<size_t>(face.start + (k + 1 < n ? k + 1 : 0))];
                 const int su = sides_[static_cast<size_t>(u)], sw = sides_[static_cast<size_t>(w)];
-                if (su <= 1)
-                    cutCorners_.push_back(u);
-                if (su + sw == 2 && su != 1)
-                    cutCorners_.push_back(crossing(plane, u, w));
+                if (su <= 2)
+                    corners_.push_back(u);
+                if ((su | sw) == 5)  // one inside, the other outside
+                    corners_.push_back(crossing(plane, u, w));
             }
-            const size_t m = cutCorners_.size() - first;
+            const size_t m = corners_.size() - first;
             if (m < 3) {
-                cutCorners_.resize(first);
+                corners_.resize(first);
                 continue;
             }
             size_t onPlane = 0;
             for (size_t k = 0; k < m; ++k) {
-                const int x = cutCorners_[first + k], y = cutCorners_[k + 1 < m ? first + k + 1 : first];
-                if (sides_[static_cast<size_t>(x)] == 1) {
+                const int x = corners_[first + k], y = corners_[k + 1 < m ? first + k + 1 : first];
+                if (sides_[static_cast<size_t>(x)] == 2) {
                     ++onPlane;
-                    if (sides_[static_cast<size_t>(y)] == 1)
+                    if (sides_[static_cast<size_t>(y)] == 2)
                         capEdges_.push_back({y, x});
                 }
             }
             if (onPlane == m)
                 return false;
-            cutStarts_.push_back(static_cast<int>(cutCorners_.size()));
-            cutPlanes_.push_back(planes_[f]);
+            faces_[kept++] = {static_cast<int>(first), static_cast<int>(m), face.plane};
         }
+        faces_.resize(kept);
         // The cut's face: the faces' edges in the plane run backwards.
         if (capEdges_.size() < 3)
             return false;
@@ -738,10 +781,11 @@ public:
                 return false;
             capNext_[static_cast<size_t>(e.from)] = e.to;
         }
+        const size_t capFirst = corners_.size();
         const int start = capEdges_.front().from;
         size_t count = 0;
         for (int c = start; count <= capEdges_.size();) {
-            cutCorners_.push_back(c);
+            corners_.push_back(c);
             ++count;
             c = capNext_[static_cast<size_t>(c)];
             if (c < 0)
@@ -751,15 +795,8 @@ public:
         }
         if (count != capEdges_.size())
             return false;
-        cutStarts_.push_back(static_cast<int>(cutCorners_.size()));
-        cutPlanes_.push_back(plane);
-        // The corners left.
-        live_.assign(points_.size(), 0);
-        for (const int c : cutCorners_)
-            live_[static_cast<size_t>(c)] = 1;
-        corners_.swap(cutCorners_);
-        starts_.swap(cutStarts_);
-        planes_.swap(cutPlanes_);
+        faces_.push_back({static_cast<int>(capFirst), static_cast<int>(count), static_cast<int>(planes_.size())});
+        planes_.push_back(plane);
         return true;
     }
 
@@ -768,11 +805,16 @@ public:
     FaceMesh* mesh()
     {
         remap_.assign(points_.size(), -1);
-        numbered_.clear();
-        for (int& c : corners_)
-            c = number(c, points_.data());
+        numbered_.resize(points_.size());
+        numberedCount_ = 0;
+        for (const Face& face : faces_)
+            for (int k = 0; k < face.count; ++k) {
+                int& c = corners_[static_cast<size_t>(face.start + k)];
+                c = number(c, points_.data());
+            }
+        numbered_.resize(numberedCount_);
         points_.swap(numbered_);
-        const int nv = static_cast<int>(points_.size()), ns = static_cast<int>(planes_.size());
+        const int nv = static_cast<int>(points_.size()), ns = static_cast<int>(faces_.size());
         if (nv > 65535 || ns > 65535)
             return nullptr;
         auto out = std::make_unique<FaceMesh>();
@@ -782,25 +824,26 @@ public:
         out->sides = new POLY_SIDE[static_cast<size_t>(ns)]();
         out->ns = ns;
         for (int s = 0; s < ns; ++s) {
-            const int begin = starts_[static_cast<size_t>(s)], n = starts_[static_cast<size_t>(s) + 1] - begin;
+            const Face& face = faces_[static_cast<size_t>(s)];
             POLY_SIDE& side = out->sides[s];
-            side.plane = planes_[static_cast<size_t>(s)];
-            side.loop = new uint16_t[static_cast<size_t>(n) + 1];
-            for (int k = 0; k < n; ++k)
-                side.loop[k] = static_cast<uint16_t>(corners_[static_cast<size_t>(begin + k)]);
-            side.loop[n] = side.loop[0];
+            side.plane = planes_[static_cast<size_t>(face.plane)];
+            side.loop = new uint16_t[static_cast<size_t>(face.count) + 1];
+            for (int k = 0; k < face.count; ++k)
+                side.loop[k] = static_cast<uint16_t>(corners_[static_cast<size_t>(face.start + k)]);
+            side.loop[face.count] = side.loop[0];
         }
         return out.release();
     }
 
 private:
-    // The new number of point c of points, given on its first call.
+    // The new number of point c of points, given on its first call (at
+    // most one per entry numbered_ was sized to).
     int number(int c, const DEVORU* points)
     {
         int& to = remap_[static_cast<size_t>(c)];
         if (to < 0) {
-            to = static_cast<int>(numbered_.size());
-            numbered_.push_back(points[c]);
+            to = static_cast<int>(numberedCount_++);
+            numbered_[static_cast<size_t>(to)] = points[c];
         }
         return to;
     }
@@ -817,13 +860,19 @@ private:
         const int index = static_cast<int>(points_.size());
         points_.push_back(p);
         distances_.push_back(0);
-        sides_.push_back(1);
-        live_.push_back(1);
+        sides_.push_back(2);
         crossings_.push_back({hi, index, crossHead_[static_cast<size_t>(lo)]});
         crossHead_[static_cast<size_t>(lo)] = static_cast<int>(crossings_.size()) - 1;
         return index;
     }
 
+    // A face: its loop at corners_[start] on, of count corners, in the
+    // plane planes_[plane].
+    struct Face {
+        int start;
+        int count;
+        int plane;
+    };
     struct Crossing {
         int other;  // the edge's larger corner
         int point;
@@ -834,15 +883,15 @@ private:
         int to;
     };
     std::vector<DEVORU> points_, numbered_;
+    size_t numberedCount_ = 0;  // of numbered_, those given a number
+    // The faces' loops; a loop replaced by a cut stays behind, unused.
     std::vector<int> corners_;
-    std::vector<int> starts_;  // face f: corners_[starts_[f]] up to corners_[starts_[f + 1]]
-    std::vector<PLANE> planes_;
+    std::vector<Face> faces_;
+    std::vector<PLANE> planes_;   // the first mesh's and then the cuts'
     std::vector<double> distances_;
-    std::vector<uint8_t> sides_;  // per point 0 inside, 1 on, 2 outside the plane
-    std::vector<int> live_;       // per point 1 while a face names it
+    std::vector<uint8_t> sides_;  // per point 1 inside, 2 on, 4 outside the plane
+    std::vector<uint8_t> faceSeen_;  // per face its corners' sides together
     std::vector<int> remap_;
-    std::vector<int> cutCorners_, cutStarts_;
-    std::vector<PLANE> cutPlanes_;
     std::vector<int> crossHead_;
     std::vector<Crossing> crossings_;
     std::vector<CapEdge> capEdges_;

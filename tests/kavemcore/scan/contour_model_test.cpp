@@ -619,4 +619,21 @@ TEST(ObjectQueue, PositionsAndDeletedObjects)
     EXPECT_EQ(queue.pop(o), 0);
 }
 
+TEST(ObjectQueue, HeldObjectsTakeTheirPlacesWithoutALink)
+{
+    OBJECT_QUEUE queue;
+    OBJECT a, held;
+    queue.insert(&a, 0);
+    queue.insertHeld(&held, 0);
+    queue.insertHeld(nullptr, 5);
+    EXPECT_EQ(FindLinkTo(&queue, &held), nullptr);
+    EXPECT_NE(FindLinkTo(&queue, &a), nullptr);
+    std::vector<OBJECT*> popped;
+    OBJECT* o = nullptr;
+    while (queue.pop(o))
+        popped.push_back(o);
+    EXPECT_EQ(popped, (std::vector<OBJECT*>{&held, &a, nullptr}));
+    EXPECT_EQ(FindLinkTo(&queue, &a), nullptr);
+}
+
 }  // namespace contour_model_test
