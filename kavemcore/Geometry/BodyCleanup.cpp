@@ -82,20 +82,24 @@ void BODY::removeTwoBoneVertices()
 
 void BODY::removeBridgeBones()
 {
-    bones.setAllKeys(0);
-    // Each bone's references in the sides; when every bone has both of its
-    // own and none has one side on both hands, there is nothing to do.
+    // When the sides hold two references a bone (each bone has only two)
+    // and no bone has one side on both hands, there is nothing to do, and
+    // the bones are not counted one by one.
     size_t refs = 0;
     bool bridge = false;
     for (LIST_ITEM* s = sides.fPtr; s; s = s->nextPtr)
         for (LIST_ITEM* r = static_cast<BODY_SIDE*>(s)->fPtr; r; r = r->nextPtr) {
-            BODY_BONE* b = RefBone(r);
-            ++b->key;
+            const BODY_BONE* b = RefBone(r);
             ++refs;
             bridge = bridge || (b->side0 && b->side0 == b->side1);
         }
     if (!bridge && refs == 2 * size_t(bones.listSize))
         return;
+    // Each bone's references in the sides.
+    bones.setAllKeys(0);
+    for (LIST_ITEM* s = sides.fPtr; s; s = s->nextPtr)
+        for (LIST_ITEM* r = static_cast<BODY_SIDE*>(s)->fPtr; r; r = r->nextPtr)
+            ++RefBone(r)->key;
 
     for (LIST_ITEM* p = bones.fPtr; p;) {
         BODY_BONE* b = static_cast<BODY_BONE*>(p);

@@ -73,6 +73,31 @@ void RemoveSideSpikes(BODY& body, BODY_SIDE& side)
     }
 }
 
+// True when the point where planes a, b and c meet certainly lies farther
+// than tolerance from plane t, told by Cramer's rule without the solve of
+// PlanesIntersectionPoint: for normals of about unit length that are not
+// nearly dependent, both points lie within a few roundings (relative to
+// their size and the offsets, over the determinant) of the true one, far
+// inside the margin taken here. False when unsure.
+bool ApexSurelyFar(const PLANE& a, const PLANE& b, const PLANE& c, const PLANE& t, double tolerance)
+{
+    auto unitish = [](const DEVORU& n) {
+        const double l2 = n | n;
+        return l2 >= 0.25 && l2 <= 4;
+    };
+    if (!unitish(a.normal) || !unitish(b.normal) || !unitish(c.normal) || !unitish(t.normal))
+        return false;
+    const DEVORU bc = b.normal & c.normal, ca = c.normal & a.normal, ab = a.normal & b.normal;
+    const double det = a.normal | bc;
+    if (!(std::fabs(det) >= 1e-6))
+        return false;
+    const DEVORU p = (bc * a.d + ca * b.d + ab * c.d) * (-1 / det);
+    const double size = std::fabs(a.d) + std::fabs(b.d) + std::fabs(c.d) + std::fabs(p.x) + std::fabs(p.y) +
+                        std::fabs(p.z) + 1;
+    const double margin = 1e-9 * size / std::fabs(det);
+    return std::fabs((t.normal | p) + t.d) > tolerance + 4 * margin;
+}
+
 // The plane-frame coordinates (u | p, w | p) of u = n.orthogonal(), w = n x u.
 struct PLANE_FRAME {
     DEVORU u, w;
@@ -232,6 +257,8 @@ void BODY::collectTriangleApexes(double tolerance)
         const BODY_SIDE* n[3] = {RefNeighbour(r[0]), RefNeighbour(r[1]), RefNeighbour(r[2])};
         if (!n[0] || !n[1] || !n[2] || n[0] == n[1] || n[1] == n[2] || n[0] == n[2] || n[0] == t ||
             n[1] == t || n[2] == t)
+            continue;
+        if (ApexSurelyFar(n[0]->plane, n[1]->plane, n[2]->plane, t->plane, tolerance))
             continue;
         const POINT_RESULT meet = PlanesIntersectionPoint(n[0]->plane, n[1]->plane, n[2]->plane);
         if (!meet.valid)

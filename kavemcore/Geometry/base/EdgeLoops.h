@@ -11,6 +11,11 @@
 
 #include "Geometry/base/List.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
 // A directed edge from -> to between point indices. from and to are 0
 // until set; ToggleTaggedEdge keeps a tag in the key.
 class EDGE_ITEM : public LIST_ITEM {
@@ -78,11 +83,61 @@ void ChainEdgesIntoLoops(LIST& edges, LIST& loops);
 
 // ---------------------------------------------------------------------------
 
+// From this many edges on, the open chains' edges are counted by their ends
+// when the points are small indices (see below).
+constexpr uint32_t kCountedChainEdges = 64;
+constexpr int64_t kCountedChainPoints = int64_t(1) << 22;
+
 template <class Item, class Loop, class Ends>
 void ChainEdgesIntoLoops(LIST& edges, LIST& loops, LIST* openChains)
 {
     auto first = [](const LIST* chain) { return static_cast<const Item*>(chain->fPtr); };
     auto last = [](const LIST* chain) { return static_cast<const Item*>(chain->lPtr); };
+
+    // With many edges between small indices, the edges in open chains are
+    // counted by from and by to point: a point that no open edge starts
+    // (ends) at needs no walk along a chain for a second meeting.
+    using POINT = std::decay_t<decltype(Ends::from(first(&edges)))>;
+    std::vector<uint32_t> fromCount, toCount;
+    bool counted = false;
+    if constexpr (std::is_integral_v<POINT>) {
+        if (edges.listSize >= kCountedChainEdges) {
+            int64_t top = -1;
+            bool small = true;
+            for (const LIST_ITEM* p = edges.fPtr; p && small; p = p->nextPtr) {
+                const int64_t f = int64_t(Ends::from(static_cast<const Item*>(p)));
+                const int64_t t = int64_t(Ends::to(static_cast<const Item*>(p)));
+                small = f >= 0 && t >= 0 && f < kCountedChainPoints && t < kCountedChainPoints;
+                top = std::max(top, std::max(f, t));
+            }
+            if (small && top >= 0) {
+                fromCount.assign(size_t(top) + 1, 0);
+                toCount.assign(size_t(top) + 1, 0);
+                counted = true;
+            }
+        }
+    }
+    auto index = [](const auto& point) {
+        if constexpr (std::is_integral_v<POINT>)
+            return size_t(point);
+        else
+            return size_t(0);
+    };
+    auto enter = [&](const LIST_ITEM* p) {
+        if (counted) {
+            ++fromCount[index(Ends::from(static_cast<const Item*>(p)))];
+            ++toCount[index(Ends::to(static_cast<const Item*>(p)))];
+        }
+    };
+    auto leave = [&](const LIST* chain) {
+        if (counted)
+            for (const LIST_ITEM* p = chain->fPtr; p; p = p->nextPtr) {
+                --fromCount[index(Ends::from(static_cast<const Item*>(p)))];
+                --toCount[index(Ends::to(static_cast<const Item*>(p)))];
+            }
+    };
+    auto mayStart = [&](const POINT& point) { return !counted || fromCount[index(point)] > 0; };
+    auto mayEnd = [&](const POINT& point) { return !counted || toCount[index(point)] > 0; };
 
     LIST chains;  // open chains; deleted with their edges at the end
     while (edges.cPtr) {
@@ -101,38 +156,45 @@ void ChainEdgesIntoLoops(LIST& edges, LIST& loops, LIST* openChains)
         }
 
         if (tail) {
+            enter(e);
             edges.moveCurrentToEnd(*tail);
             if (Ends::from(first(tail)) == b) {
+                leave(tail);
                 chains.cPtr = tail;
                 chains.moveCurrentAfter(loops);
                 continue;
             }
             if (head) {
+                leave(head);
                 head->moveAllToFront(edges);
                 chains.deleteItem(head);
             }
             // A point met twice: split off the closed part at the end.
             uint32_t c = 1;
-            for (const LIST_ITEM* p = tail->lPtr; p != tail->fPtr; p = p->prevPtr, ++c) {
+            for (const LIST_ITEM* p = mayStart(b) ? tail->lPtr : tail->fPtr; p != tail->fPtr; p = p->prevPtr, ++c) {
                 if (Ends::from(static_cast<const Item*>(p)) == b) {
                     Loop* loop = new Loop;
                     loops.addLast(loop);
                     tail->moveLastItems(c, *loop);
+                    leave(loop);
                     break;
                 }
             }
         } else if (head) {
+            enter(e);
             edges.moveCurrentToFront(*head);
             uint32_t c = 1;
-            for (const LIST_ITEM* p = head->fPtr; p != head->lPtr; p = p->nextPtr, ++c) {
+            for (const LIST_ITEM* p = mayEnd(a) ? head->fPtr : head->lPtr; p != head->lPtr; p = p->nextPtr, ++c) {
                 if (Ends::to(static_cast<const Item*>(p)) == a) {
                     Loop* loop = new Loop;
                     loops.addLast(loop);
                     head->moveFirstItems(c, *loop);
+                    leave(loop);
                     break;
                 }
             }
         } else {
+            enter(e);
             Loop* chain = new Loop;
             chains.insertAfter(chain);
             edges.moveCurrentToEnd(*chain);

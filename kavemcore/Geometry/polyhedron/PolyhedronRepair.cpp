@@ -270,7 +270,7 @@ private:
             ys[c] = q.y;
             zs[c] = q.z;
         }
-        std::vector<uint8_t> on(n);
+        std::vector<size_t> on(n);
         std::vector<std::pair<double, size_t>> candidates;
         for (size_t k : byLength(loop)) {
             const HoleEdge e = loop[k];
@@ -278,14 +278,22 @@ private:
             const double l2 = (T - F) | (T - F);
             if (l2 == 0)
                 continue;
-            // onPlane for every corner.
+            // onPlane for every corner: the corners on it, in order.
             const PLANE& plane = mesh_.sides[e.side].plane;
             const double nx = plane.normal.x, ny = plane.normal.y, nz = plane.normal.z, d = plane.d;
-            for (size_t c = 0; c < n; ++c)
-                on[c] = std::fabs((nx * xs[c] + ny * ys[c] + nz * zs[c]) + d) < kOnPlane;
+            size_t count = 0;
+            for (size_t c = 0; c < n; ++c) {
+                on[count] = c;
+                count += std::fabs((nx * xs[c] + ny * ys[c] + nz * zs[c]) + d) < kOnPlane;
+            }
+            // Going round from the edge after e: those past k, then those
+            // before it.
             candidates.clear();
-            for (size_t c = k + 1 == n ? 0 : k + 1; c != k; c = c + 1 == n ? 0 : c + 1) {
-                if (on[c])
+            const auto hits = on.begin() + static_cast<std::ptrdiff_t>(count);
+            const size_t past = static_cast<size_t>(std::upper_bound(on.begin(), hits, k) - on.begin());
+            for (size_t h = 0; h < count; ++h) {
+                const size_t c = on[(past + h) % count];
+                if (c != k)
                     candidates.push_back({((point(loop[c].from) - F) | (T - F)) / l2 - 0.5, c});
             }
             std::stable_sort(candidates.begin(), candidates.end(),

@@ -1,10 +1,12 @@
 #include "BodyTestSupport.h"
 
 #include "Geometry/Body.h"
+#include "Geometry/numeric/SpacePrimitives.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -139,6 +141,57 @@ TEST(BodyTriangleApexes, ShallowCornerCutIsRestored)
         body.removeTwoBoneVertices();
         ExpectUnitCube(body);
     }
+}
+
+// Corner cuts of unequal depths, turned and moved far from the origin,
+// around the tolerance: the triangle goes exactly when the point where its
+// neighbours' planes meet lies within the tolerance of its own plane.
+TEST(BodyTriangleApexes, RaisedExactlyWhenTheMeetingPointIsWithinTolerance)
+{
+    std::mt19937 rng(471);
+    std::uniform_real_distribution<double> unit(-1, 1), depth(0.0008, 0.0035);
+    int raised = 0, kept = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        // A random turn from a random unit quaternion, and a shift.
+        double q[4];
+        double norm = 0;
+        for (double& x : q) {
+            x = unit(rng);
+            norm += x * x;
+        }
+        for (double& x : q)
+            x /= std::sqrt(norm);
+        const double w = q[0], x = q[1], y = q[2], z = q[3];
+        const DEVORU shift(50 * unit(rng), 50 * unit(rng), 50 * unit(rng));
+        auto place = [&](const DEVORU& p) {
+            return DEVORU((1 - 2 * (y * y + z * z)) * p.x + 2 * (x * y - w * z) * p.y + 2 * (x * z + w * y) * p.z,
+                          2 * (x * y + w * z) * p.x + (1 - 2 * (x * x + z * z)) * p.y + 2 * (y * z - w * x) * p.z,
+                          2 * (x * z - w * y) * p.x + 2 * (y * z + w * x) * p.y + (1 - 2 * (x * x + y * y)) * p.z) +
+                   shift;
+        };
+        std::vector<DEVORU> points = kUnitCubeCorners;
+        points.push_back(DEVORU(1 - depth(rng), 1, 1));
+        points.push_back(DEVORU(1, 1 - depth(rng), 1));
+        points.push_back(DEVORU(1, 1, 1 - depth(rng)));
+        for (DEVORU& p : points)
+            p = place(p);
+        BODY body;
+        AddPolyhedron(body, points,
+                      {{0, 3, 2, 1}, {4, 5, 9, 8, 7}, {0, 1, 5, 4}, {2, 3, 7, 8, 10}, {1, 2, 10, 9, 5}, {0, 4, 7, 3},
+                       {8, 9, 10}});
+        const BODY_SIDE* triangle = static_cast<BODY_SIDE*>(body.sides.lPtr);
+        const LIST_ITEM* r = triangle->fPtr;
+        const POINT_RESULT meet = PlanesIntersectionPoint(RefNeighbour(r)->plane, RefNeighbour(r->nextPtr)->plane,
+                                                          RefNeighbour(triangle->lPtr)->plane);
+        ASSERT_TRUE(meet.valid);
+        const bool within = std::fabs((triangle->plane.normal | meet.point) + triangle->plane.d) <= 0.001;
+        body.collectTriangleApexes(0.001);
+        EXPECT_EQ(body.sides.listSize, within ? 6u : 7u) << "trial " << trial;
+        (within ? raised : kept) += 1;
+    }
+    // Both outcomes are met.
+    EXPECT_GT(raised, 20);
+    EXPECT_GT(kept, 20);
 }
 
 TEST(BodyTriangleApexes, RaiseThatWouldTurnANeighbourOverIsRefused)

@@ -142,6 +142,18 @@ TEST(ChainEdgesIntoLoops, CasesFromSeveralLoopsAndOpenChains)
     }
 }
 
+// A cycle through 2 to points distinct random points of 0 .. points - 1.
+void addRandomCycle(std::mt19937& rng, int points, Edges& edges)
+{
+    std::vector<int> ring(static_cast<size_t>(points));
+    for (int i = 0; i < points; ++i)
+        ring[static_cast<size_t>(i)] = i;
+    std::shuffle(ring.begin(), ring.end(), rng);
+    ring.resize(2 + rng() % static_cast<unsigned>(points - 1));
+    for (size_t i = 0; i < ring.size(); ++i)
+        edges.emplace_back(ring[i], ring[(i + 1) % ring.size()]);
+}
+
 // Unions of random cycles over few points (so that points repeat), fed in
 // random order: the loops use every edge exactly once.
 TEST(ChainEdgesIntoLoops, RandomCycleUnionsCloseCompletely)
@@ -151,15 +163,8 @@ TEST(ChainEdgesIntoLoops, RandomCycleUnionsCloseCompletely)
         const int points = 3 + static_cast<int>(rng() % 6);
         const int cycles = 1 + static_cast<int>(rng() % 4);
         Edges edges;
-        for (int c = 0; c < cycles; ++c) {
-            std::vector<int> ring(static_cast<size_t>(points));
-            for (int i = 0; i < points; ++i)
-                ring[static_cast<size_t>(i)] = i;
-            std::shuffle(ring.begin(), ring.end(), rng);
-            ring.resize(2 + rng() % static_cast<unsigned>(points - 1));
-            for (size_t i = 0; i < ring.size(); ++i)
-                edges.emplace_back(ring[i], ring[(i + 1) % ring.size()]);
-        }
+        for (int c = 0; c < cycles; ++c)
+            addRandomCycle(rng, points, edges);
         std::shuffle(edges.begin(), edges.end(), rng);
         const Chained got = chain(edges);
         Edges used;
@@ -182,6 +187,54 @@ TEST(ChainEdgesIntoLoops, RandomEdgesGiveOnlyClosedLoops)
             e = {static_cast<int>(rng() % 6), static_cast<int>(rng() % 6)};
         const Chained got = chain(edges);
         ASSERT_EQ(got.aliveAfter, 0);
+    }
+}
+
+// Ends wrapped in a class, so that the chaining walks its chains without
+// counting their points.
+struct WRAPPED_POINT {
+    int index;
+    bool operator==(const WRAPPED_POINT&) const = default;
+};
+struct WRAPPED_ENDS {
+    static WRAPPED_POINT from(const EDGE_ITEM* e) { return {e->from}; }
+    static WRAPPED_POINT to(const EDGE_ITEM* e) { return {e->to}; }
+};
+
+// Loops (or chains) in their order, each from its first edge.
+std::vector<Edges> inOrder(const LIST& lists)
+{
+    std::vector<Edges> out;
+    for (const LIST_ITEM* l = lists.fPtr; l; l = l->nextPtr)
+        out.push_back(edgesOf(*static_cast<const LIST*>(l)));
+    return out;
+}
+
+// Many edges between indices: the points counted spare walks along the
+// chains but give the loops and open chains, their order and their first
+// edges, of the walks alone. Cycle unions over few points meet points
+// twice; loose edges join and leave chains open.
+TEST(ChainEdgesIntoLoops, CountedPointsChainAsTheWalks)
+{
+    std::mt19937 rng(471);
+    for (int round = 0; round < 200; ++round) {
+        const int points = 4 + static_cast<int>(rng() % 60);
+        const size_t wanted = 64 + rng() % 200;
+        Edges edges;
+        while (edges.size() < wanted) {
+            addRandomCycle(rng, points, edges);
+            if (rng() % 3 == 0)
+                edges.emplace_back(static_cast<int>(rng() % unsigned(points)), static_cast<int>(rng() % unsigned(points)));
+        }
+        std::shuffle(edges.begin(), edges.end(), rng);
+        LIST counted, walked, countedLoops, walkedLoops, countedOpen, walkedOpen;
+        fill(counted, edges);
+        fill(walked, edges);
+        ChainEdgesIntoLoops<EDGE_ITEM, LOOP_LIST>(counted, countedLoops, &countedOpen);
+        ChainEdgesIntoLoops<EDGE_ITEM, LOOP_LIST, WRAPPED_ENDS>(walked, walkedLoops, &walkedOpen);
+        ASSERT_TRUE(allClosed(countedLoops));
+        ASSERT_EQ(inOrder(countedLoops), inOrder(walkedLoops)) << "round " << round;
+        ASSERT_EQ(inOrder(countedOpen), inOrder(walkedOpen)) << "round " << round;
     }
 }
 
