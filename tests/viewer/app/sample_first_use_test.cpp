@@ -909,6 +909,14 @@ TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
     // scene's render mode is set to the 3D view's for the menu's panel.
     SceneView* view = Scene(3);
     ASSERT_NE(view, nullptr);
+    // The mode's layout gives the scene its size on a later turn of the loop.
+    ASSERT_TRUE(RunUntil(
+        [view] {
+            const wxSize size = view->GetClientSize();
+            return size.x > 100 && size.y > 100;
+        },
+        10000))
+        << view->GetClientSize().x << " x " << view->GetClientSize().y;
     view->SetViewParameter(1, Scene(0)->GetViewParameter(1));
     view->Refresh();
     RunUntil([view] { return !view->IsHdrPanelShown(); }, 2000);
@@ -946,9 +954,9 @@ TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
     // renderer fills its picture progressively and may pause between
     // passes, so an agreeing pair alone can be a partial picture).
     wxImage shown, last;
-    for (int i = 0; i < 60 &&
-         !(shown.IsOk() && last.IsOk() && Differing(shown, last) == 0 && UnlikeBackground(shown).count > 10000);
-         ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline &&
+           !(shown.IsOk() && last.IsOk() && Differing(shown, last) == 0 && UnlikeBackground(shown).count > 10000)) {
         last = shown;
         panel->Refresh();
         RunUntil([] { return false; }, 100);
