@@ -555,10 +555,12 @@ public:
             return false;
         // Every corner clearly behind the plane of each side it is not on:
         // the loop's corners are the only ones near the plane.
+        if (used == nv)
+            copyCoordinates(m);
         for (int s = 0; s < ns; ++s) {
             const PLANE& plane = m.sides[s].plane;
             if (used == nv) {
-                if (nearCount(plane, m, s == 0) != lengths_[static_cast<size_t>(s)])
+                if (nearCount(plane, m) != lengths_[static_cast<size_t>(s)])
                     return false;
                 continue;
             }
@@ -618,19 +620,22 @@ public:
     }
 
 private:
-    // How many corners of the mesh are not clearly behind the plane, two
-    // at a time from the corners' coordinates (copied first when asked).
-    int nearCount(const PLANE& plane, const FaceMesh& m, bool copy)
+    // The mesh's corners' coordinates, for nearCount.
+    void copyCoordinates(const FaceMesh& m)
     {
         const size_t nv = static_cast<size_t>(m.nv);
-        if (copy) {
-            coordinates_.resize(3 * nv);
-            for (size_t i = 0; i < nv; ++i) {
-                coordinates_[i] = m.vertices[i].x;
-                coordinates_[nv + i] = m.vertices[i].y;
-                coordinates_[2 * nv + i] = m.vertices[i].z;
-            }
+        coordinates_.resize(3 * nv);
+        for (size_t i = 0; i < nv; ++i) {
+            coordinates_[i] = m.vertices[i].x;
+            coordinates_[nv + i] = m.vertices[i].y;
+            coordinates_[2 * nv + i] = m.vertices[i].z;
         }
+    }
+    // How many corners of the mesh are not clearly behind the plane, two
+    // at a time from the coordinates copyCoordinates took.
+    int nearCount(const PLANE& plane, const FaceMesh& m)
+    {
+        const size_t nv = static_cast<size_t>(m.nv);
         const double* xs = coordinates_.data();
         const double* ys = xs + nv;
         const double* zs = ys + nv;
