@@ -84,9 +84,9 @@ void ChainEdgesIntoLoops(LIST& edges, LIST& loops);
 // ---------------------------------------------------------------------------
 
 // From this many edges on, the open chains' edges are counted by their ends
-// when the points are small indices: below kCountedChainPoints and below
-// kCountedChainSpread times the edges' count, so that the counts take no
-// more memory than a few times the edges (see below).
+// when the points are small indices: below kCountedChainPoints, and below
+// a mesh's 16-bit range or kCountedChainSpread times the edges' count, so
+// that a few edges between large indices make no large counts (see below).
 constexpr uint32_t kCountedChainEdges = 64;
 constexpr int64_t kCountedChainPoints = int64_t(1) << 22;
 constexpr int64_t kCountedChainSpread = 16;
@@ -113,7 +113,7 @@ void ChainEdgesIntoLoops(LIST& edges, LIST& loops, LIST* openChains)
                 small = f >= 0 && t >= 0 && f < kCountedChainPoints && t < kCountedChainPoints;
                 top = std::max(top, std::max(f, t));
             }
-            if (small && top >= 0 && top < kCountedChainSpread * int64_t(edges.listSize)) {
+            if (small && top >= 0 && top < std::max<int64_t>(kCountedChainSpread * edges.listSize, 65536)) {
                 fromCount.assign(size_t(top) + 1, 0);
                 toCount.assign(size_t(top) + 1, 0);
                 counted = true;
