@@ -6,8 +6,10 @@
 // less ten holes, one of them a strip of 249 quads (500 edges). Both warm
 // in process, the CPU time of this thread for the repair alone: ours
 // RepairPolyhedron, the peer admesh's library on the same mesh written as
-// binary STL and read before its clock starts, repaired as `admesh -f`
-// repairs (exact edge check, unconnected facets, hole filling).
+// binary STL and read before its clock starts, repaired as `admesh` repairs
+// by default: every check and repair it has (exact and nearby edge checks,
+// two nearby passes, unconnected facets, hole filling, normal directions
+// and values), as ours closes and then cleans.
 //
 // MeshIntersection: a convex model of 500 tangent planes of the unit
 // sphere intersected with 200 prisms over seeded 128-point star polygons,
@@ -138,9 +140,10 @@ void RepairHoles_Peer(benchmark::State& state)
             state.SkipWithError("admesh cannot read the file");
             break;
         }
-        // The flags of `admesh -f`, without its report.
+        // What `admesh` does without options, without its report: all
+        // repairs, nearby edges over two passes at its default tolerance.
         const double start = bench::ThreadSeconds();
-        stl_repair(&stl, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0);
+        stl_repair(&stl, 1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0);
         state.SetIterationTime(bench::ThreadSeconds() - start);
         facets = stl.stats.number_of_facets;
         stl_close(&stl);
