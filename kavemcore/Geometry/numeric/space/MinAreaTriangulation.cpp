@@ -67,6 +67,10 @@ int ZeroAxis(int n, const DEVORU* p)
     return -1;
 }
 
+// The weight of a triangle from the sum of its cross products: its size,
+// or where the corners' axis is 0 (see ZeroAxis) its size in that axis.
+inline double CrossWeight(const DEVORU& v, int zeroAxis) { return zeroAxis >= 0 ? std::fabs(AxisOf(v, zeroAxis)) : abs(v); }
+
 // The lanes' places start above every split: of equal sums the smaller
 // split wins, and a lane that took no sum (all of them infinite) never
 // does.
@@ -110,15 +114,19 @@ template <class Lanes>
 __attribute__((always_inline)) inline void SpreadLeast(Lanes& v)
 {
     using Index = decltype(v < v);
-    constexpr int width = sizeof(Lanes) / sizeof(double);
-#pragma GCC unroll 8
-    for (int step = 1; step < width; step *= 2) {
-        Index swap{};
-#pragma GCC unroll 8
-        for (int l = 0; l < width; ++l)
-            swap[l] = l ^ step;
+    auto least = [&v](const Index& swap) __attribute__((always_inline)) {
         const Lanes w = __builtin_shuffle(v, swap);
         v = w < v ? w : v;
+    };
+    if constexpr (sizeof(Lanes) == 64) {
+        least(Index{1, 0, 3, 2, 5, 4, 7, 6});
+        least(Index{2, 3, 0, 1, 6, 7, 4, 5});
+        least(Index{4, 5, 6, 7, 0, 1, 2, 3});
+    } else if constexpr (sizeof(Lanes) == 32) {
+        least(Index{1, 0, 3, 2});
+        least(Index{2, 3, 0, 1});
+    } else {
+        least(Index{1, 0});
     }
 }
 
@@ -238,11 +246,11 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
 #pragma GCC diagnostic pop
 
 // The split k of chain i .. j taken alone, after those before it.
-inline void OneSplit(int k, int first, const CROSS_ROWS& ab, const double* row, CHAIN_END& e)
+inline void OneSplit(int k, int first, const CROSS_ROWS& ab, const double* row, CHAIN_END& e, int zeroAxis)
 {
     const DEVORU v = DEVORU(ab.x[k - first], ab.y[k - first], ab.z[k - first]) +
                      DEVORU(e.bc.x[k], e.bc.y[k], e.bc.z[k]) + e.ca;
-    const double sum = (row[k - first] + e.column[k]) + abs(v);
+    const double sum = (row[k - first] + e.column[k]) + CrossWeight(v, zeroAxis);
     if (sum < e.bestCost) {
         e.bestCost = sum;
         e.best = k;
@@ -265,7 +273,7 @@ __attribute__((always_inline)) inline void ChainSplits(int i, int last, const CR
 #endif
     LaneSplits<DOUBLE_LANES, 1, Flat>(k, last, first, ab, row, &e, axis);
     for (; k <= last; ++k)
-        OneSplit(k, first, ab, row, e);
+        OneSplit(k, first, ab, row, e, axis);
 }
 
 // Fills the table of n corners in lanes of Lanes; block holds the working
@@ -326,8 +334,9 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
             // weight(p[i], p[k], p[j]) from the cross products kept.
             auto weightAt = [&](const CHAIN_END& e, int k) {
                 const size_t ik = size_t(k - i - 1);
-                return abs(DEVORU(fromFirst.x[ik], fromFirst.y[ik], fromFirst.z[ik]) +
-                           DEVORU(e.bc.x[k], e.bc.y[k], e.bc.z[k]) + e.ca);
+                return CrossWeight(DEVORU(fromFirst.x[ik], fromFirst.y[ik], fromFirst.z[ik]) +
+                                       DEVORU(e.bc.x[k], e.bc.y[k], e.bc.z[k]) + e.ca,
+                                   axis);
             };
             // The chain i .. j's first split, before the others.
             auto start = [&](int j) {
@@ -370,7 +379,7 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
 #pragma GCC unroll 8
                     for (int c = 0; c < kTogether; ++c) {
                         for (k = j - 1; k <= j + c - 2; ++k)
-                            OneSplit(k, first, ab, row, ends[c]);
+                            OneSplit(k, first, ab, row, ends[c], axis);
                         finish(j + c, ends[c]);
                     }
                     j += kTogether;
