@@ -53,7 +53,7 @@ inline double AxisOf(const DEVORU& v, int axis) { return axis == 0 ? v.x : axis 
 // of a size within 2^-100 .. 2^100, or -1. The cross products of such
 // corners are 0 but in that axis, where they and every sum of three are
 // multiples of 2^-252 below 2^204: their squares neither underflow nor
-// overflow, and so have the sizes themselves as roots.
+// overflow, and the rounded root of such a rounded square is the size.
 int ZeroAxis(int n, const DEVORU* p)
 {
     auto fits = [](double c) { return c == 0 || (std::fabs(c) >= 0x1p-100 && std::fabs(c) <= 0x1p100); };
