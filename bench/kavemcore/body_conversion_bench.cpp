@@ -1,7 +1,9 @@
 // Polyhedron to body and back, the cut by 50 planes, the face mesh's
-// conversions and plane cut, and the two optimal polygon triangulations.
+// conversions and plane cut, the two optimal polygon triangulations, and
+// the least-area triangulation of a hole in space.
 #include "Geometry/Body.h"
 #include "Geometry/numeric/plane/PolygonTriangulation.h"
+#include "Geometry/numeric/space/MinAreaTriangulation.h"
 #include "Geometry/polyhedron/BodyConversions.h"
 #include "Geometry/polyhedron/FaceMesh.h"
 #include "Geometry/polyhedron/SideTriangulation.h"
@@ -120,6 +122,26 @@ void OptimalTriangulation(benchmark::State& state)
     }
 }
 
+// A hole of range(0) corners like a torus mesh's long strip: a circle of
+// radius 4 with 1 % noise, a little off the plane z = 0.156 (range(1) 0)
+// or in z = 0 (range(1) 1), where every split ties to a rounding.
+void LeastAreaTriangulation(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const bool flat = state.range(1) != 0;
+    std::mt19937_64 g(250);
+    std::uniform_real_distribution<double> noise(-1, 1);
+    std::vector<DEVORU> corners;
+    const double pi = std::acos(-1.0);
+    for (int k = 0; k < n; ++k) {
+        const double r = 4 + 0.01 * noise(g), a = 2 * pi * k / n;
+        corners.emplace_back(r * std::cos(a), r * std::sin(a), flat ? 0.0 : 0.156 + 0.0016 * noise(g));
+    }
+    std::vector<INDEX_TRIPLE> triangles(static_cast<size_t>(n - 2));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MinAreaTriangulation(n, corners.data(), triangles.data()));
+}
+
 }  // namespace
 
 BENCHMARK(PolyhedronBodyRoundTrip)->Arg(15000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond);
@@ -128,3 +150,4 @@ BENCHMARK(FaceMeshRoundTrip)->Arg(15000)->Arg(30000)->Arg(60000)->Unit(benchmark
 BENCHMARK(FaceMeshPlaneCut)->Arg(15000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(OptimalTriangulation, TriangulatePolygonQuality)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(OptimalTriangulation, OptimalTriangulationMaxMinArea)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(LeastAreaTriangulation)->ArgNames({"corners", "flat"})->Args({250, 0})->Args({250, 1})->Unit(benchmark::kMillisecond);

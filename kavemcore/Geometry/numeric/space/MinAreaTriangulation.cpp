@@ -45,6 +45,32 @@ struct CROSS_ROWS {
     double* z;
 };
 
+// One coordinate axis (0, 1, 2: x, y, z) of cross products.
+inline const double* AxisRow(const CROSS_ROWS& r, int axis) { return axis == 0 ? r.x : axis == 1 ? r.y : r.z; }
+inline double AxisOf(const DEVORU& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+// The coordinate axis that is 0 at every corner while the others are 0 or
+// of a size within 2^-100 .. 2^100, or -1. The cross products of such
+// corners are 0 but in that axis, where they and every sum of three are
+// multiples of 2^-252 below 2^204: their squares neither underflow nor
+// overflow, and the rounded root of such a rounded square is the size.
+int ZeroAxis(int n, const DEVORU* p)
+{
+    auto fits = [](double c) { return c == 0 || (std::fabs(c) >= 0x1p-100 && std::fabs(c) <= 0x1p100); };
+    for (int axis = 2; axis >= 0; --axis) {
+        bool zero = true;
+        for (int i = 0; i < n && zero; ++i)
+            zero = AxisOf(p[i], axis) == 0 && fits(AxisOf(p[i], (axis + 1) % 3)) && fits(AxisOf(p[i], (axis + 2) % 3));
+        if (zero)
+            return axis;
+    }
+    return -1;
+}
+
+// The weight of a triangle from the sum of its cross products: its size,
+// or where the corners' axis is 0 (see ZeroAxis) its size in that axis.
+inline double CrossWeight(const DEVORU& v, int zeroAxis) { return zeroAxis >= 0 ? std::fabs(AxisOf(v, zeroAxis)) : abs(v); }
+
 // The lanes' places start above every split: of equal sums the smaller
 // split wins, and a lane that took no sum (all of them infinite) never
 // does.
@@ -66,6 +92,55 @@ struct CHAIN_END {
     int best;
 };
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // the wide lanes never cross a call
+// Each lane's square to its correctly rounded root. (The lanes go by
+// reference: vectors wider than the default ones never cross a call.)
+template <class Lanes>
+__attribute__((always_inline)) inline void TakeRoots(Lanes& v)
+{
+#ifdef MIN_AREA_WIDE_LANES
+    if constexpr (sizeof(Lanes) == 64)
+        v = __builtin_ia32_sqrtpd512_mask(v, v, static_cast<unsigned char>(-1), _MM_FROUND_CUR_DIRECTION);
+    else if constexpr (sizeof(Lanes) == 32)
+        v = __builtin_ia32_sqrtpd256(v);
+    else
+#endif
+        v = SquareRoots(v);
+}
+
+// The least of the lanes to every lane.
+template <class Lanes>
+__attribute__((always_inline)) inline void SpreadLeast(Lanes& v)
+{
+    using Index = decltype(v < v);
+    auto least = [&v](const Index& swap) __attribute__((always_inline)) {
+        const Lanes w = __builtin_shuffle(v, swap);
+        v = w < v ? w : v;
+    };
+    if constexpr (sizeof(Lanes) == 64) {
+        least(Index{1, 0, 3, 2, 5, 4, 7, 6});
+        least(Index{2, 3, 0, 1, 6, 7, 4, 5});
+        least(Index{4, 5, 6, 7, 0, 1, 2, 3});
+    } else if constexpr (sizeof(Lanes) == 32) {
+        least(Index{1, 0, 3, 2});
+        least(Index{2, 3, 0, 1});
+    } else {
+        least(Index{1, 0});
+    }
+}
+
+// Each lane to its size, the sign cleared.
+template <class Lanes>
+__attribute__((always_inline)) inline void TakeSizes(Lanes& v)
+{
+    using Index = decltype(v < v);
+    Index bits;
+    std::memcpy(&bits, &v, sizeof v);
+    bits &= INT64_MAX;
+    std::memcpy(&v, &bits, sizeof v);
+}
+
 // The splits k from k on to the last of Count chains with one first corner
 // i, a lane of Lanes each, when there are at least as many as lanes (k is
 // left past the last split): each chain's least sum, the first of equal
@@ -74,11 +149,11 @@ struct CHAIN_END {
 // (row + column) + weight(p[i], p[k], p[j]) in the scalar order, taken
 // without branches: with a mesh's flat holes the sums tie to a rounding,
 // and the branches of a running minimum would mostly be mispredicted.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"  // the wide lanes never cross a call
-template <class Lanes, int Count>
+// Where the corners' coordinate axis is 0 (Flat, see ZeroAxis), a weight
+// is the size of its cross product in that axis, the root of its square.
+template <class Lanes, int Count, bool Flat>
 __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int first, const CROSS_ROWS& ab,
-                                                      const double* row, CHAIN_END* ends)
+                                                      const double* row, CHAIN_END* ends, int axis)
 {
     constexpr int width = sizeof(Lanes) / sizeof(double);
     if (last - k + 1 < width)
@@ -92,34 +167,44 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
 #pragma GCC unroll 8
     for (int l = 0; l < width; ++l)
         at[l] = double(k + l);
+    const double* abAxis = Flat ? AxisRow(ab, axis) : nullptr;
+    const double* bcAxis[Count];
+    double caAxis[Count];
 #pragma GCC unroll 8
     for (int c = 0; c < Count; ++c) {
         least[c] = Lanes{} + INFINITY;
         where[c] = Lanes{} + kNoSplit;
+        bcAxis[c] = Flat ? AxisRow(ends[c].bc, axis) : nullptr;
+        caAxis[c] = Flat ? AxisOf(ends[c].ca, axis) : 0;
     }
     auto take = [&](int k) __attribute__((always_inline)) {
-        const Lanes x = load(ab.x + (k - first)), y = load(ab.y + (k - first)), z = load(ab.z + (k - first));
         const Lanes r = load(row + (k - first));
+        if constexpr (Flat) {
+            const Lanes v = load(abAxis + (k - first));
 #pragma GCC unroll 8
-        for (int c = 0; c < Count; ++c) {
-            const CHAIN_END& e = ends[c];
-            const Lanes vx = (x + load(e.bc.x + k)) + e.ca.x;
-            const Lanes vy = (y + load(e.bc.y + k)) + e.ca.y;
-            const Lanes vz = (z + load(e.bc.z + k)) + e.ca.z;
-            const Lanes squares = vx * vx + vy * vy + vz * vz;
-            Lanes roots;
-#ifdef MIN_AREA_WIDE_LANES
-            if constexpr (width == 8)
-                roots = __builtin_ia32_sqrtpd512_mask(squares, squares, static_cast<unsigned char>(-1), _MM_FROUND_CUR_DIRECTION);
-            else if constexpr (width == 4)
-                roots = __builtin_ia32_sqrtpd256(squares);
-            else
-#endif
-                roots = SquareRoots(squares);
-            const Lanes sum = (r + load(e.column + k)) + roots;
-            const auto lower = sum < least[c];
-            least[c] = lower ? sum : least[c];
-            where[c] = lower ? at : where[c];
+            for (int c = 0; c < Count; ++c) {
+                Lanes size = (v + load(bcAxis[c] + k)) + caAxis[c];
+                TakeSizes(size);
+                const Lanes sum = (r + load(ends[c].column + k)) + size;
+                const auto lower = sum < least[c];
+                least[c] = lower ? sum : least[c];
+                where[c] = lower ? at : where[c];
+            }
+        } else {
+            const Lanes x = load(ab.x + (k - first)), y = load(ab.y + (k - first)), z = load(ab.z + (k - first));
+#pragma GCC unroll 8
+            for (int c = 0; c < Count; ++c) {
+                const CHAIN_END& e = ends[c];
+                const Lanes vx = (x + load(e.bc.x + k)) + e.ca.x;
+                const Lanes vy = (y + load(e.bc.y + k)) + e.ca.y;
+                const Lanes vz = (z + load(e.bc.z + k)) + e.ca.z;
+                Lanes roots = vx * vx + vy * vy + vz * vz;
+                TakeRoots(roots);
+                const Lanes sum = (r + load(e.column + k)) + roots;
+                const auto lower = sum < least[c];
+                least[c] = lower ? sum : least[c];
+                where[c] = lower ? at : where[c];
+            }
         }
     };
     for (; k + width - 1 <= last; k += width) {
@@ -133,14 +218,27 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
         take(last - width + 1);
         k = last + 1;
     }
+    // Every lane's split is above best: a chain takes the least of its
+    // lanes where that is below bestCost, at the smallest split of the
+    // lanes that hold it (a pair's lanes one by one).
 #pragma GCC unroll 8
     for (int c = 0; c < Count; ++c) {
         CHAIN_END& e = ends[c];
-#pragma GCC unroll 8
-        for (int l = 0; l < width; ++l) {
-            if (least[c][l] < e.bestCost || (least[c][l] == e.bestCost && int(where[c][l]) < e.best)) {
-                e.bestCost = least[c][l];
-                e.best = int(where[c][l]);
+        if constexpr (width == 2) {
+            for (int l = 0; l < width; ++l) {
+                if (least[c][l] < e.bestCost || (least[c][l] == e.bestCost && int(where[c][l]) < e.best)) {
+                    e.bestCost = least[c][l];
+                    e.best = int(where[c][l]);
+                }
+            }
+        } else {
+            Lanes lowest = least[c];
+            SpreadLeast(lowest);
+            if (lowest[0] < e.bestCost) {
+                Lanes places = least[c] == lowest ? where[c] : Lanes{} + kNoSplit;
+                SpreadLeast(places);
+                e.bestCost = lowest[0];
+                e.best = int(places[0]);
             }
         }
     }
@@ -148,11 +246,11 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
 #pragma GCC diagnostic pop
 
 // The split k of chain i .. j taken alone, after those before it.
-inline void OneSplit(int k, int first, const CROSS_ROWS& ab, const double* row, CHAIN_END& e)
+inline void OneSplit(int k, int first, const CROSS_ROWS& ab, const double* row, CHAIN_END& e, int zeroAxis)
 {
     const DEVORU v = DEVORU(ab.x[k - first], ab.y[k - first], ab.z[k - first]) +
                      DEVORU(e.bc.x[k], e.bc.y[k], e.bc.z[k]) + e.ca;
-    const double sum = (row[k - first] + e.column[k]) + abs(v);
+    const double sum = (row[k - first] + e.column[k]) + CrossWeight(v, zeroAxis);
     if (sum < e.bestCost) {
         e.bestCost = sum;
         e.best = k;
@@ -162,20 +260,20 @@ inline void OneSplit(int k, int first, const CROSS_ROWS& ab, const double* row, 
 // The splits k = i + 2 .. last of chain i .. j as LaneSplits takes them,
 // in lanes of Lanes, then of four when Lanes are wider, then in pairs,
 // then one by one.
-template <class Lanes>
+template <class Lanes, bool Flat>
 __attribute__((always_inline)) inline void ChainSplits(int i, int last, const CROSS_ROWS& ab, const double* row,
-                                                       CHAIN_END& e)
+                                                       CHAIN_END& e, int axis)
 {
     const int first = i + 2;
     int k = first;
-    LaneSplits<Lanes, 1>(k, last, first, ab, row, &e);
+    LaneSplits<Lanes, 1, Flat>(k, last, first, ab, row, &e, axis);
 #ifdef MIN_AREA_WIDE_LANES
     if constexpr (sizeof(Lanes) > sizeof(WIDE_LANES))
-        LaneSplits<WIDE_LANES, 1>(k, last, first, ab, row, &e);
+        LaneSplits<WIDE_LANES, 1, Flat>(k, last, first, ab, row, &e, axis);
 #endif
-    LaneSplits<DOUBLE_LANES, 1>(k, last, first, ab, row, &e);
+    LaneSplits<DOUBLE_LANES, 1, Flat>(k, last, first, ab, row, &e, axis);
     for (; k <= last; ++k)
-        OneSplit(k, first, ab, row, e);
+        OneSplit(k, first, ab, row, e, axis);
 }
 
 // Fills the table of n corners in lanes of Lanes; block holds the working
@@ -183,6 +281,9 @@ __attribute__((always_inline)) inline void ChainSplits(int i, int last, const CR
 template <class Lanes>
 __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, double* cost, int* split, double* block)
 {
+    // Flat polygons in a coordinate plane take no roots.
+    const int axis = ZeroAxis(n, p);
+    const bool flat = axis >= 0;
     const size_t cells = MinAreaTableCells(n);
     const size_t pairs = cells + size_t(n) - 1;
     double* const rows = block;
@@ -233,8 +334,9 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
             // weight(p[i], p[k], p[j]) from the cross products kept.
             auto weightAt = [&](const CHAIN_END& e, int k) {
                 const size_t ik = size_t(k - i - 1);
-                return abs(DEVORU(fromFirst.x[ik], fromFirst.y[ik], fromFirst.z[ik]) +
-                           DEVORU(e.bc.x[k], e.bc.y[k], e.bc.z[k]) + e.ca);
+                return CrossWeight(DEVORU(fromFirst.x[ik], fromFirst.y[ik], fromFirst.z[ik]) +
+                                       DEVORU(e.bc.x[k], e.bc.y[k], e.bc.z[k]) + e.ca,
+                                   axis);
             };
             // The chain i .. j's first split, before the others.
             auto start = [&](int j) {
@@ -270,17 +372,23 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
                     for (int c = 0; c < kTogether; ++c)
                         ends[c] = start(j + c);
                     int k = first;
-                    LaneSplits<Lanes, kTogether>(k, j - 2, first, ab, row, ends);
+                    if (!flat)
+                        LaneSplits<Lanes, kTogether, false>(k, j - 2, first, ab, row, ends, axis);
+                    else
+                        LaneSplits<Lanes, kTogether, true>(k, j - 2, first, ab, row, ends, axis);
 #pragma GCC unroll 8
                     for (int c = 0; c < kTogether; ++c) {
                         for (k = j - 1; k <= j + c - 2; ++k)
-                            OneSplit(k, first, ab, row, ends[c]);
+                            OneSplit(k, first, ab, row, ends[c], axis);
                         finish(j + c, ends[c]);
                     }
                     j += kTogether;
                 } else {
                     CHAIN_END e = start(j);
-                    ChainSplits<Lanes>(i, j - 2, ab, row, e);
+                    if (!flat)
+                        ChainSplits<Lanes, false>(i, j - 2, ab, row, e, axis);
+                    else
+                        ChainSplits<Lanes, true>(i, j - 2, ab, row, e, axis);
                     finish(j, e);
                     ++j;
                 }

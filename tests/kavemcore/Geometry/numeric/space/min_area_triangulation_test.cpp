@@ -190,59 +190,101 @@ TEST(MinAreaTriangulation, StackTableLimitAndHeapTables)
     }
 }
 
-// The table is the plain recurrence's, bit for bit: every split of every
-// chain tried in order, the first of equal sums kept; so are those taken
-// in lanes of at most four and in pairs. Corners on a small grid give many
-// equal sums.
+struct Table {
+    std::vector<double> cost;
+    std::vector<int> split;
+};
+
+Table laneTable(const std::vector<DEVORU>& p, MIN_AREA_LANES lanes)
+{
+    const int n = static_cast<int>(p.size());
+    Table t{std::vector<double>(MinAreaTableCells(n)), std::vector<int>(MinAreaTableCells(n))};
+    MinAreaTriangulationTable(n, p.data(), t.cost.data(), t.split.data(), lanes);
+    return t;
+}
+
+// The plain recurrence's table: every split of every chain tried in order,
+// the first of equal sums kept.
+void plainTable(const std::vector<DEVORU>& p, std::vector<double>& cost, std::vector<int>& split)
+{
+    const int n = static_cast<int>(p.size());
+    const size_t cells = MinAreaTableCells(n);
+    cost.assign(cells, 0);
+    split.assign(cells, -1);
+    auto cell = [](int i, int j) { return size_t(j - 1) * size_t(j - 2) / 2 + size_t(i); };
+    auto at = [&](int i, int j) { return j - i < 2 ? 0.0 : cost[cell(i, j)]; };
+    for (int g = 2; g < n; ++g) {
+        for (int i = 0; i + g < n; ++i) {
+            const int j = i + g;
+            double best = INFINITY;
+            int bestK = -1;
+            for (int k = i + 1; k < j; ++k) {
+                const double s = (at(i, k) + at(k, j)) + weight(p[size_t(i)], p[size_t(k)], p[size_t(j)]);
+                if (s < best || bestK < 0) {
+                    best = s;
+                    bestK = k;
+                }
+            }
+            cost[cell(i, j)] = best;
+            split[cell(i, j)] = bestK;
+        }
+    }
+}
+
+// The table is the plain recurrence's, bit for bit, in every lane width,
+// for polygons about the lane widths in size and beyond: random corners;
+// corners on a small grid (many ties); noisy circles in a coordinate plane
+// and in a tilted one, where every split of a chain ties to a rounding;
+// regular polygons, where every triangulation has the same area; a noisy
+// circle a little off its plane; and circles in z = 0 so small or so large
+// that the squares of their weights underflow or overflow.
 TEST(MinAreaTriangulation, TableIsThePlainRecurrences)
 {
     std::mt19937 rng(77);
     std::uniform_int_distribution<int> grid(-2, 2);
-    // Random corners; corners on a small grid (many ties); a noisy circle in
-    // the plane z = 0, where every split of a chain ties to a rounding.
-    enum { RANDOM, GRID, FLAT };
-    for (int n : {5, 42, 43, 120}) {
-        for (const int kind : {RANDOM, GRID, FLAT}) {
+    std::uniform_real_distribution<double> noise(-1, 1);
+    const DEVORU u(0.6, 0, 0.8), v(0, 1, 0);
+    enum { RANDOM, GRID, FLAT_X, FLAT_Y, FLAT_Z, TILTED, REGULAR_Z, REGULAR_TILTED, NEARLY_FLAT, TINY, HUGE, KINDS };
+    for (int n : {5, 7, 8, 9, 10, 11, 12, 13, 16, 17, 42, 43, 120, 250}) {
+        for (int kind = 0; kind < KINDS; ++kind) {
             std::vector<DEVORU> p = randomCorners(rng, n);
-            if (kind == GRID)
-                for (DEVORU& q : p)
+            for (int i = 0; i < n; ++i) {
+                DEVORU& q = p[size_t(i)];
+                const double a = 2 * PI * i / n, c = std::cos(a), s = std::sin(a);
+                // A signed zero at every other corner.
+                const double zero = i % 2 ? -0.0 : 0.0;
+                if (kind == GRID)
                     q = DEVORU(grid(rng), grid(rng), grid(rng));
-            if (kind == FLAT)
-                for (DEVORU& q : p)
-                    q.z = 0;
+                else if (kind == FLAT_X)
+                    q = DEVORU(zero, q.x, q.y);
+                else if (kind == FLAT_Y)
+                    q = DEVORU(q.y, zero, q.x);
+                else if (kind == FLAT_Z || kind == TINY || kind == HUGE)
+                    q.z = zero;
+                else if (kind == TILTED)
+                    q = DEVORU(1, 2, 3) + u * q.x + v * q.y;
+                else if (kind == REGULAR_Z)
+                    q = DEVORU(3 * c, 3 * s, zero);
+                else if (kind == REGULAR_TILTED)
+                    q = DEVORU(1, 2, 3) + u * (3 * c) + v * (3 * s);
+                else if (kind == NEARLY_FLAT)
+                    q.z = 0.15 + 0.002 * noise(rng);
+                if (kind == TINY)
+                    q = q * 1e-80;
+                if (kind == HUGE)
+                    q = q * 1e77;
+            }
+            std::vector<double> plainCost;
+            std::vector<int> plainSplit;
+            plainTable(p, plainCost, plainSplit);
             const size_t cells = MinAreaTableCells(n);
-            std::vector<double> cost(cells);
-            std::vector<int> split(cells);
-            MinAreaTriangulationTable(n, p.data(), cost.data(), split.data());
-            for (const MIN_AREA_LANES lanes : {MIN_AREA_LANES::FOURS, MIN_AREA_LANES::PAIRS}) {
-                std::vector<double> narrowCost(cells);
-                std::vector<int> narrowSplit(cells);
-                MinAreaTriangulationTable(n, p.data(), narrowCost.data(), narrowSplit.data(), lanes);
-                EXPECT_TRUE(std::memcmp(cost.data(), narrowCost.data(), cells * sizeof(double)) == 0 &&
-                            split == narrowSplit)
-                    << "lanes " << int(lanes) << ", n = " << n << ", corners of kind " << kind;
+            for (const MIN_AREA_LANES lanes : {MIN_AREA_LANES::WIDEST, MIN_AREA_LANES::FOURS, MIN_AREA_LANES::PAIRS}) {
+                const Table t = laneTable(p, lanes);
+                size_t differ = 0;
+                for (size_t c = 0; c < cells; ++c)
+                    differ += std::memcmp(&t.cost[c], &plainCost[c], sizeof(double)) != 0 || t.split[c] != plainSplit[c];
+                EXPECT_EQ(differ, 0u) << "lanes " << int(lanes) << ", n = " << n << ", corners of kind " << kind;
             }
-            std::map<std::pair<int, int>, double> plain;
-            auto at = [&](int i, int j) { return j - i < 2 ? 0.0 : plain[{i, j}]; };
-            size_t differ = 0;
-            for (int g = 2; g < n; ++g) {
-                for (int i = 0; i + g < n; ++i) {
-                    const int j = i + g;
-                    double best = INFINITY;
-                    int bestK = -1;
-                    for (int k = i + 1; k < j; ++k) {
-                        const double s = (at(i, k) + at(k, j)) + weight(p[size_t(i)], p[size_t(k)], p[size_t(j)]);
-                        if (s < best) {
-                            best = s;
-                            bestK = k;
-                        }
-                    }
-                    plain[{i, j}] = best;
-                    const size_t c = size_t(j - 1) * size_t(j - 2) / 2 + size_t(i);
-                    differ += cost[c] != best || split[c] != bestK;
-                }
-            }
-            EXPECT_EQ(differ, 0u) << "n = " << n << ", corners of kind " << kind;
         }
     }
 }
@@ -257,15 +299,12 @@ TEST(MinAreaTriangulation, InfiniteSumsKeepTheFirstSplit)
         std::vector<DEVORU> p = randomCorners(rng, n);
         for (DEVORU& q : p)
             q = q * 1e160;
-        const size_t cells = MinAreaTableCells(n);
         for (const MIN_AREA_LANES lanes : {MIN_AREA_LANES::WIDEST, MIN_AREA_LANES::FOURS, MIN_AREA_LANES::PAIRS}) {
-            std::vector<double> cost(cells);
-            std::vector<int> split(cells);
-            MinAreaTriangulationTable(n, p.data(), cost.data(), split.data(), lanes);
+            const Table t = laneTable(p, lanes);
             size_t other = 0;
             for (int j = 2; j < n; ++j)
                 for (int i = 0; i + 2 <= j; ++i)
-                    other += split[size_t(j - 1) * size_t(j - 2) / 2 + size_t(i)] != i + 1;
+                    other += t.split[size_t(j - 1) * size_t(j - 2) / 2 + size_t(i)] != i + 1;
             EXPECT_EQ(other, 0u) << "n = " << n << ", lanes " << int(lanes);
         }
         EXPECT_TRUE(isTriangulation(triangulate(p), n)) << "n = " << n;
