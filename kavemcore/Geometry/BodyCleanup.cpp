@@ -24,10 +24,18 @@ void BODY::removeTwoBoneVertices()
         ++b->vertex1->key;
     }
 
-    // Merging starts only at a vertex of two bones.
+    // Merging starts only at a vertex of two bones. Vertices of no bone met
+    // before the first such vertex go at once, as the last walk would take
+    // them; without one that walk is left out.
     bool two = false;
-    for (LIST_ITEM* p = vertices.fPtr; p && !two; p = p->nextPtr)
-        two = p->key == 2;
+    for (LIST_ITEM* p = vertices.fPtr; p && !two;) {
+        LIST_ITEM* next = p->nextPtr;
+        if (p->key == 2)
+            two = true;
+        else if (!p->key)
+            vertices.deleteItem(p);
+        p = next;
+    }
 
     std::vector<BODY_SIDE*> noted;
     auto note = [&noted](BODY_SIDE* s) {
@@ -72,7 +80,7 @@ void BODY::removeTwoBoneVertices()
             sides.deleteItem(s);
     }
 
-    for (LIST_ITEM* p = vertices.fPtr; p;) {
+    for (LIST_ITEM* p = two ? vertices.fPtr : nullptr; p;) {
         LIST_ITEM* next = p->nextPtr;
         if (!p->key)
             vertices.deleteItem(p);
@@ -307,6 +315,13 @@ double PlaneDistance(const BODY_SIDE& side, const BODY_VERTEX* v)
     return std::fabs((side.plane.normal | v->position) + side.plane.d);
 }
 
+// Edge c turns back from edge a (|a|^2 = aa) within about 6 degrees.
+bool MayFoldBack(const DEVORU& a, double aa, const DEVORU& c)
+{
+    const DEVORU x = a & c;
+    return (a | c) < 0 && (x | x) < 0.01 * aa * (c | c);
+}
+
 // One step of the boundary clean-up on the consecutive references prev and
 // cur of side; true when something changed.
 bool CleanPair(BODY& body, BODY_SIDE& side, LIST_ITEM* prev, LIST_ITEM* cur, double tolerance)
@@ -354,9 +369,8 @@ bool CleanPair(BODY& body, BODY_SIDE& side, LIST_ITEM* prev, LIST_ITEM* cur, dou
 
     const DEVORU a = D->position - w->position;
     const DEVORU c = E->position - D->position;
-    const DEVORU x = a & c;
     const double aa = a | a, cc = c | c;
-    if (!((a | c) < 0) || !((x | x) < 0.01 * aa * cc))
+    if (!MayFoldBack(a, aa, c))
         return false;
     if (cc < aa) {
         if (!t1 || t1 == &side || !(PlaneDistance(*t1, E) < tolerance) || !t1->contains(prevTwin))
@@ -380,6 +394,11 @@ bool CleanPair(BODY& body, BODY_SIDE& side, LIST_ITEM* prev, LIST_ITEM* cur, dou
 
 } // namespace
 
+bool BODY::cleanBoundaryStep(BODY_SIDE& side, LIST_ITEM* prev, LIST_ITEM* cur, double tolerance)
+{
+    return CleanPair(*this, side, prev, cur, tolerance);
+}
+
 void BODY::cleanSideBoundaries(double tolerance)
 {
     for (LIST_ITEM* p = sides.fPtr; p; p = p->nextPtr) {
@@ -388,12 +407,29 @@ void BODY::cleanSideBoundaries(double tolerance)
         bool changed = true;
         while (changed && s.listSize > 2) {
             changed = false;
+            // What CleanPair looks at first, carried from one pair to the
+            // next: it is called only where it can change something.
             LIST_ITEM* prev = s.lPtr;
-            for (LIST_ITEM* cur = s.fPtr; cur; prev = cur, cur = cur->nextPtr)
-                if (CleanPair(*this, s, prev, cur, tolerance)) {
-                    changed = true;
-                    break;
+            const BODY_VERTEX* w = RefStart(prev);
+            const BODY_VERTEX* D = RefEnd(prev);
+            const BODY_SIDE* t1 = RefNeighbour(prev);
+            DEVORU a = D->position - w->position;
+            double aa = a | a;
+            for (LIST_ITEM* cur = s.fPtr; cur; prev = cur, cur = cur->nextPtr) {
+                const BODY_VERTEX* E = RefEnd(cur);
+                const BODY_SIDE* t2 = RefNeighbour(cur);
+                if (E == w || t1 == t2 || MayFoldBack(a, aa, E->position - D->position)) {
+                    if (CleanPair(*this, s, prev, cur, tolerance)) {
+                        changed = true;
+                        break;
+                    }
                 }
+                w = RefStart(cur);
+                D = E;
+                t1 = t2;
+                a = D->position - w->position;
+                aa = a | a;
+            }
         }
     }
 }

@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace body_cleanup_reference_test {
@@ -30,6 +32,11 @@ struct TORUS {
     unsigned seed;
     // Rings 0 .. flatRings - 1 are pressed into the plane z = 0.
     int flatRings;
+    // The edges along this ring get their midpoints (vertices of two
+    // bones); none when negative.
+    int splitRing;
+    // Vertices of no bone first, amid the others and last.
+    bool loose;
 };
 
 // A torus of around x rings quads, each split into two triangles along the
@@ -53,6 +60,34 @@ void MakeTorus(BODY& body, const TORUS& t)
             faces.push_back({a, b, c});
             faces.push_back({a, c, d});
         }
+    if (t.splitRing >= 0) {
+        std::map<std::pair<int, int>, int> middle;
+        for (int i = 0; i < t.around; ++i) {
+            const int a = vertex(i, t.splitRing), b = vertex(i + 1, t.splitRing);
+            middle[{std::min(a, b), std::max(a, b)}] = static_cast<int>(points.size());
+            points.push_back(0.5 * (points[static_cast<size_t>(a)] + points[static_cast<size_t>(b)]));
+        }
+        for (std::vector<int>& face : faces) {
+            std::vector<int> split;
+            for (size_t k = 0; k < face.size(); ++k) {
+                const int a = face[k], b = face[(k + 1) % face.size()];
+                split.push_back(a);
+                const auto m = middle.find({std::min(a, b), std::max(a, b)});
+                if (m != middle.end())
+                    split.push_back(m->second);
+            }
+            face = split;
+        }
+    }
+    if (t.loose) {
+        const int half = static_cast<int>(points.size() / 2);
+        for (std::vector<int>& face : faces)
+            for (int& k : face)
+                k += k < half ? 1 : 2;
+        points.insert(points.begin() + half, DEVORU(0, 0, 9));
+        points.insert(points.begin(), DEVORU(0, 0, 8));
+        points.push_back(DEVORU(0, 0, 10));
+    }
     AddPolyhedron(body, points, faces);
 }
 
@@ -76,7 +111,7 @@ std::vector<uint64_t> Snapshot(const BODY& body)
     auto index = [&at](const void* p) -> uint64_t { return p ? at.at(p) : 0; };
     std::vector<uint64_t> out;
     for (const LIST* list : {&body.vertices, &body.bones, &body.sides})
-        out.push_back(list->listSize);
+        out.insert(out.end(), {uint64_t(list->listSize), index(list->cPtr)});
     for (const LIST_ITEM* p = body.vertices.fPtr; p; p = p->nextPtr) {
         const DEVORU& v = static_cast<const BODY_VERTEX*>(p)->position;
         out.insert(out.end(), {Bits(v.x), Bits(v.y), Bits(v.z)});
@@ -138,26 +173,131 @@ void PlainTriangleApexes(BODY& body, double tolerance)
             body.raiseTriangleToApex(*record.side, record.apex);
 }
 
+// Every side's boundary steps tried in turn, from the first again after
+// each change.
+void PlainSideBoundaries(BODY& body, double tolerance)
+{
+    for (LIST_ITEM* p = body.sides.fPtr; p; p = p->nextPtr) {
+        BODY_SIDE& s = *static_cast<BODY_SIDE*>(p);
+        bool changed = true;
+        while (changed && s.listSize > 2) {
+            changed = false;
+            LIST_ITEM* prev = s.lPtr;
+            for (LIST_ITEM* cur = s.fPtr; cur && !changed; prev = cur, cur = cur->nextPtr)
+                changed = body.cleanBoundaryStep(s, prev, cur, tolerance);
+        }
+    }
+}
+
+LIST_ITEM* NextInLoop(const LIST& list, LIST_ITEM* item)
+{
+    return item->nextPtr ? item->nextPtr : list.fPtr;
+}
+
+// Bones counted at every vertex; from each bone's ends, in bone order,
+// vertices of two bones merged away while they last; sides left with two
+// bones dissolved; every vertex without a bone deleted in one walk at the
+// end.
+void PlainTwoBoneVertices(BODY& body)
+{
+    body.vertices.setAllKeys(0);
+    for (LIST_ITEM* p = body.bones.fPtr; p; p = p->nextPtr) {
+        ++static_cast<BODY_BONE*>(p)->vertex0->key;
+        ++static_cast<BODY_BONE*>(p)->vertex1->key;
+    }
+    std::vector<BODY_SIDE*> noted;
+    for (LIST_ITEM* p = body.bones.fPtr; p; p = p->nextPtr) {
+        BODY_BONE* b = static_cast<BODY_BONE*>(p);
+        if (!b->side0 || !b->side1)
+            continue;
+        for (int end = 0; end < 2; ++end) {
+            BODY_VERTEX*& here = end == 0 ? b->vertex0 : b->vertex1;
+            const BODY_VERTEX* other = end == 0 ? b->vertex1 : b->vertex0;
+            BODY_SIDE& side = end == 0 ? *b->side1 : *b->side0;
+            LIST_ITEM* mine = end == 0 ? &b->ref1 : &b->ref0;
+            while (here->key == 2) {
+                LIST_ITEM* following = NextInLoop(side, mine);
+                BODY_BONE* o = RefBone(following);
+                BODY_VERTEX* far = RefEnd(following);
+                if (o == b || far == other || RefStart(following) != here)
+                    break;
+                here->key = 0;
+                if (o->side0)
+                    UnlinkItem(*o->side0, &o->ref0);
+                if (o->side1)
+                    UnlinkItem(*o->side1, &o->ref1);
+                here = far;
+                body.bones.deleteItem(o);
+                for (BODY_SIDE* s : {b->side0, b->side1})
+                    if (s->listSize == 2 && std::find(noted.begin(), noted.end(), s) == noted.end())
+                        noted.push_back(s);
+            }
+        }
+    }
+    for (BODY_SIDE* s : noted) {
+        if (s->listSize == 2)
+            body.dissolveTwoBoneSide(*s);
+        if (!s->listSize)
+            body.sides.deleteItem(s);
+    }
+    for (LIST_ITEM* p = body.vertices.fPtr; p;) {
+        LIST_ITEM* next = p->nextPtr;
+        if (!p->key)
+            body.vertices.deleteItem(p);
+        p = next;
+    }
+}
+
 } // namespace
 
 TEST(BodyCleanupReference, PassesMatchTheirPlainStepsBitForBit)
 {
     const TORUS tori[] = {
-        {60, 16, 0.01, 285, 0}, {60, 16, 0.0003, 7, 0}, {48, 12, 0.002, 11, 2}, {40, 10, 0, 3, 3},
+        {60, 16, 0.01, 285, 0, -1, false}, {60, 16, 0.0003, 7, 0, 5, true}, {48, 12, 0.002, 11, 2, 7, true},
+        {40, 10, 0, 3, 3, -1, true},
     };
-    body_test::CLEANUP_PASSES plainPasses;
-    plainPasses.apexes = PlainTriangleApexes;
-    for (const TORUS& t : tori) {
-        const std::string label = "noise " + std::to_string(t.noise) + ", flat rings " + std::to_string(t.flatRings);
-        BODY ours, plain;
-        MakeTorus(ours, t);
-        MakeTorus(plain, t);
-        const uint32_t sides = ours.sides.listSize;
-        body_test::CleanUp(ours);
-        body_test::CleanUp(plain, plainPasses);
-        EXPECT_LT(ours.sides.listSize, sides) << label;
-        EXPECT_EQ(Snapshot(ours), Snapshot(plain)) << label;
-    }
+    body_test::CLEANUP_PASSES plain;
+    plain.apexes = PlainTriangleApexes;
+    plain.boundaries = PlainSideBoundaries;
+    plain.twoBoneVertices = PlainTwoBoneVertices;
+    // Each pass alone on the torus as built, then the whole clean-up.
+    struct RUN {
+        const char* name;
+        void (*ours)(BODY&);
+        void (*plain)(BODY&);
+        // Whether the pass has work on the torus.
+        bool (*work)(const TORUS&);
+    };
+    auto always = [](const TORUS&) { return true; };
+    auto split = [](const TORUS& t) { return t.splitRing >= 0; };
+    const RUN runs[] = {
+        {"apexes", [](BODY& b) { b.collectTriangleApexes(0.001); }, [](BODY& b) { PlainTriangleApexes(b, 0.001); },
+         always},
+        {"boundaries", [](BODY& b) { b.cleanSideBoundaries(1e-9); }, [](BODY& b) { PlainSideBoundaries(b, 1e-9); },
+         split},
+        {"two-bone vertices", [](BODY& b) { b.removeTwoBoneVertices(); }, PlainTwoBoneVertices,
+         [](const TORUS& t) { return t.splitRing >= 0 || t.loose; }},
+        {"clean-up", [](BODY& b) { body_test::CleanUp(b); }, nullptr, always},
+    };
+    for (const TORUS& t : tori)
+        for (const RUN& run : runs) {
+            const std::string label = std::string(run.name) + ", noise " + std::to_string(t.noise) + ", flat rings " +
+                                      std::to_string(t.flatRings) + ", split ring " + std::to_string(t.splitRing);
+            BODY ours, reference;
+            MakeTorus(ours, t);
+            MakeTorus(reference, t);
+            const std::vector<uint64_t> before = Snapshot(ours);
+            run.ours(ours);
+            if (run.plain)
+                run.plain(reference);
+            else
+                body_test::CleanUp(reference, plain);
+            const std::vector<uint64_t> after = Snapshot(ours);
+            EXPECT_EQ(after, Snapshot(reference)) << label;
+            if (run.work(t)) {
+                EXPECT_NE(after, before) << label;
+            }
+        }
 }
 
 } // namespace body_cleanup_reference_test
