@@ -315,13 +315,6 @@ double PlaneDistance(const BODY_SIDE& side, const BODY_VERTEX* v)
     return std::fabs((side.plane.normal | v->position) + side.plane.d);
 }
 
-// Edge c turns back from edge a (|a|^2 = aa) within about 6 degrees.
-bool MayFoldBack(const DEVORU& a, double aa, const DEVORU& c)
-{
-    const DEVORU x = a & c;
-    return (a | c) < 0 && (x | x) < 0.01 * aa * (c | c);
-}
-
 // One step of the boundary clean-up on the consecutive references prev and
 // cur of side; true when something changed.
 bool CleanPair(BODY& body, BODY_SIDE& side, LIST_ITEM* prev, LIST_ITEM* cur, double tolerance)
@@ -369,8 +362,9 @@ bool CleanPair(BODY& body, BODY_SIDE& side, LIST_ITEM* prev, LIST_ITEM* cur, dou
 
     const DEVORU a = D->position - w->position;
     const DEVORU c = E->position - D->position;
+    const DEVORU x = a & c;
     const double aa = a | a, cc = c | c;
-    if (!MayFoldBack(a, aa, c))
+    if (!((a | c) < 0) || !((x | x) < 0.01 * aa * cc))
         return false;
     if (cc < aa) {
         if (!t1 || t1 == &side || !(PlaneDistance(*t1, E) < tolerance) || !t1->contains(prevTwin))
@@ -394,11 +388,6 @@ bool CleanPair(BODY& body, BODY_SIDE& side, LIST_ITEM* prev, LIST_ITEM* cur, dou
 
 } // namespace
 
-bool BODY::cleanBoundaryStep(BODY_SIDE& side, LIST_ITEM* prev, LIST_ITEM* cur, double tolerance)
-{
-    return CleanPair(*this, side, prev, cur, tolerance);
-}
-
 void BODY::cleanSideBoundaries(double tolerance)
 {
     for (LIST_ITEM* p = sides.fPtr; p; p = p->nextPtr) {
@@ -407,29 +396,12 @@ void BODY::cleanSideBoundaries(double tolerance)
         bool changed = true;
         while (changed && s.listSize > 2) {
             changed = false;
-            // What CleanPair looks at first, carried from one pair to the
-            // next: it is called only where it can change something.
             LIST_ITEM* prev = s.lPtr;
-            const BODY_VERTEX* w = RefStart(prev);
-            const BODY_VERTEX* D = RefEnd(prev);
-            const BODY_SIDE* t1 = RefNeighbour(prev);
-            DEVORU a = D->position - w->position;
-            double aa = a | a;
-            for (LIST_ITEM* cur = s.fPtr; cur; prev = cur, cur = cur->nextPtr) {
-                const BODY_VERTEX* E = RefEnd(cur);
-                const BODY_SIDE* t2 = RefNeighbour(cur);
-                if (E == w || t1 == t2 || MayFoldBack(a, aa, E->position - D->position)) {
-                    if (CleanPair(*this, s, prev, cur, tolerance)) {
-                        changed = true;
-                        break;
-                    }
+            for (LIST_ITEM* cur = s.fPtr; cur; prev = cur, cur = cur->nextPtr)
+                if (CleanPair(*this, s, prev, cur, tolerance)) {
+                    changed = true;
+                    break;
                 }
-                w = RefStart(cur);
-                D = E;
-                t1 = t2;
-                a = D->position - w->position;
-                aa = a | a;
-            }
         }
     }
 }

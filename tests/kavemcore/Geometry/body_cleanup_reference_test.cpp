@@ -173,22 +173,6 @@ void PlainTriangleApexes(BODY& body, double tolerance)
             body.raiseTriangleToApex(*record.side, record.apex);
 }
 
-// Every side's boundary steps tried in turn, from the first again after
-// each change.
-void PlainSideBoundaries(BODY& body, double tolerance)
-{
-    for (LIST_ITEM* p = body.sides.fPtr; p; p = p->nextPtr) {
-        BODY_SIDE& s = *static_cast<BODY_SIDE*>(p);
-        bool changed = true;
-        while (changed && s.listSize > 2) {
-            changed = false;
-            LIST_ITEM* prev = s.lPtr;
-            for (LIST_ITEM* cur = s.fPtr; cur && !changed; prev = cur, cur = cur->nextPtr)
-                changed = body.cleanBoundaryStep(s, prev, cur, tolerance);
-        }
-    }
-}
-
 LIST_ITEM* NextInLoop(const LIST& list, LIST_ITEM* item)
 {
     return item->nextPtr ? item->nextPtr : list.fPtr;
@@ -258,7 +242,6 @@ TEST(BodyCleanupReference, PassesMatchTheirPlainStepsBitForBit)
     };
     body_test::CLEANUP_PASSES plain;
     plain.apexes = PlainTriangleApexes;
-    plain.boundaries = PlainSideBoundaries;
     plain.twoBoneVertices = PlainTwoBoneVertices;
     // Each pass alone on the torus as built, then the whole clean-up.
     struct RUN {
@@ -269,12 +252,9 @@ TEST(BodyCleanupReference, PassesMatchTheirPlainStepsBitForBit)
         bool (*work)(const TORUS&);
     };
     auto always = [](const TORUS&) { return true; };
-    auto split = [](const TORUS& t) { return t.splitRing >= 0; };
     const RUN runs[] = {
         {"apexes", [](BODY& b) { b.collectTriangleApexes(0.001); }, [](BODY& b) { PlainTriangleApexes(b, 0.001); },
          always},
-        {"boundaries", [](BODY& b) { b.cleanSideBoundaries(1e-9); }, [](BODY& b) { PlainSideBoundaries(b, 1e-9); },
-         split},
         {"two-bone vertices", [](BODY& b) { b.removeTwoBoneVertices(); }, PlainTwoBoneVertices,
          [](const TORUS& t) { return t.splitRing >= 0 || t.loose; }},
         {"clean-up", [](BODY& b) { body_test::CleanUp(b); }, nullptr, always},
