@@ -24,10 +24,18 @@ void BODY::removeTwoBoneVertices()
         ++b->vertex1->key;
     }
 
-    // Merging starts only at a vertex of two bones.
+    // Merging starts only at a vertex of two bones. Vertices of no bone met
+    // before the first such vertex go at once, as the last walk would take
+    // them; without one that walk is left out.
     bool two = false;
-    for (LIST_ITEM* p = vertices.fPtr; p && !two; p = p->nextPtr)
-        two = p->key == 2;
+    for (LIST_ITEM* p = vertices.fPtr; p && !two;) {
+        LIST_ITEM* next = p->nextPtr;
+        if (p->key == 2)
+            two = true;
+        else if (!p->key)
+            vertices.deleteItem(p);
+        p = next;
+    }
 
     std::vector<BODY_SIDE*> noted;
     auto note = [&noted](BODY_SIDE* s) {
@@ -72,7 +80,7 @@ void BODY::removeTwoBoneVertices()
             sides.deleteItem(s);
     }
 
-    for (LIST_ITEM* p = vertices.fPtr; p;) {
+    for (LIST_ITEM* p = two ? vertices.fPtr : nullptr; p;) {
         LIST_ITEM* next = p->nextPtr;
         if (!p->key)
             vertices.deleteItem(p);

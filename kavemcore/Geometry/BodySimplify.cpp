@@ -73,29 +73,78 @@ void RemoveSideSpikes(BODY& body, BODY_SIDE& side)
     }
 }
 
-// True when the point where planes a, b and c meet certainly lies farther
-// than tolerance from plane t, told by Cramer's rule without the solve of
+// Where planes a, b and c meet, told by Cramer's rule without the solve of
 // PlanesIntersectionPoint: for normals of about unit length that are not
 // nearly dependent, both points lie within a few roundings (relative to
 // their size and the offsets, over the determinant) of the true one, far
-// inside the margin taken here. False when unsure.
-bool ApexSurelyFar(const PLANE& a, const PLANE& b, const PLANE& c, const PLANE& t, double tolerance)
+// inside the margin taken here. Not known otherwise.
+struct APEX_ESTIMATE {
+    bool known = false;
+    DEVORU point{0, 0, 0};
+    double margin = 0;
+};
+
+bool Unitish(const DEVORU& n)
 {
-    auto unitish = [](const DEVORU& n) {
-        const double l2 = n | n;
-        return l2 >= 0.25 && l2 <= 4;
-    };
-    if (!unitish(a.normal) || !unitish(b.normal) || !unitish(c.normal) || !unitish(t.normal))
-        return false;
+    const double l2 = n | n;
+    return l2 >= 0.25 && l2 <= 4;
+}
+
+APEX_ESTIMATE EstimateApex(const PLANE& a, const PLANE& b, const PLANE& c)
+{
+    APEX_ESTIMATE e;
+    if (!Unitish(a.normal) || !Unitish(b.normal) || !Unitish(c.normal))
+        return e;
     const DEVORU bc = b.normal & c.normal, ca = c.normal & a.normal, ab = a.normal & b.normal;
     const double det = a.normal | bc;
     if (!(std::fabs(det) >= 1e-6))
-        return false;
-    const DEVORU p = (bc * a.d + ca * b.d + ab * c.d) * (-1 / det);
+        return e;
+    const double inverse = -1 / det;
+    e.point = (bc * a.d + ca * b.d + ab * c.d) * inverse;
+    const DEVORU& p = e.point;
     const double size = std::fabs(a.d) + std::fabs(b.d) + std::fabs(c.d) + std::fabs(p.x) + std::fabs(p.y) +
                         std::fabs(p.z) + 1;
-    const double margin = 1e-9 * size / std::fabs(det);
-    return std::fabs((t.normal | p) + t.d) > tolerance + 4 * margin;
+    // One division: the margin's rounding is far below its size.
+    e.margin = 1e-9 * size * std::fabs(inverse);
+    e.known = true;
+    return e;
+}
+
+// True when the estimated apex certainly lies farther than tolerance from
+// plane t. False when unsure.
+bool ApexSurelyFar(const APEX_ESTIMATE& e, const PLANE& t, double tolerance)
+{
+    return e.known && Unitish(t.normal) && std::fabs((t.normal | e.point) + t.d) > tolerance + 4 * e.margin;
+}
+
+double L1(const DEVORU& v)
+{
+    return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z);
+}
+
+// True when the apex solved exactly certainly lies outside the triangle
+// (corners c) seen along normal n, told from the estimate: the exact apex
+// lies within 4 margins of it, and n | (c_i - x) x (c_j - x) moves by at
+// most |n| (|c_i - x| + |c_j - x|) times the shift; the frame's products
+// and this one round far inside the rest taken. False when unsure.
+bool ApexSurelyOutside(const APEX_ESTIMATE& e, const DEVORU& n, const DEVORU* const c[3])
+{
+    if (!e.known || !Unitish(n))
+        return false;
+    DEVORU d[3];
+    double length[3];
+    for (int i = 0; i < 3; ++i) {
+        d[i] = *c[i] - e.point;
+        length[i] = L1(d[i]) + 4 * e.margin;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        const double turn = n | (d[i] & d[j]);
+        const double rest = 2 * (4 * e.margin * (length[i] + length[j]) + 1e-12 * length[i] * length[j]);
+        if (turn < -rest)
+            return true;
+    }
+    return false;
 }
 
 // The plane-frame coordinates (u | p, w | p) of u = n.orthogonal(), w = n x u.
@@ -249,6 +298,7 @@ void MergeCoplanarSides(BODY& body, double tolerance)
 void BODY::collectTriangleApexes(double tolerance)
 {
     std::vector<APEX_RECORD> records;
+    records.reserve(sides.listSize / 8 + 16);
     for (LIST_ITEM* p = sides.fPtr; p; p = p->nextPtr) {
         BODY_SIDE* t = static_cast<BODY_SIDE*>(p);
         if (t->listSize != 3)
@@ -258,7 +308,12 @@ void BODY::collectTriangleApexes(double tolerance)
         if (!n[0] || !n[1] || !n[2] || n[0] == n[1] || n[1] == n[2] || n[0] == n[2] || n[0] == t ||
             n[1] == t || n[2] == t)
             continue;
-        if (ApexSurelyFar(n[0]->plane, n[1]->plane, n[2]->plane, t->plane, tolerance))
+        const APEX_ESTIMATE estimate = EstimateApex(n[0]->plane, n[1]->plane, n[2]->plane);
+        if (ApexSurelyFar(estimate, t->plane, tolerance))
+            continue;
+        const DEVORU* const corners[3] = {&RefStart(r[0])->position, &RefStart(r[1])->position,
+                                          &RefStart(r[2])->position};
+        if (ApexSurelyOutside(estimate, t->plane.normal, corners))
             continue;
         const POINT_RESULT meet = PlanesIntersectionPoint(n[0]->plane, n[1]->plane, n[2]->plane);
         if (!meet.valid)

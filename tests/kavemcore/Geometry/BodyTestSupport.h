@@ -178,4 +178,29 @@ inline void ExpectUnitCube(const BODY& body)
     EXPECT_EQ(Report(body), kClean);
 }
 
+// Stand-ins for clean-up passes; a null one means the body's own.
+struct CLEANUP_PASSES {
+    void (*apexes)(BODY&, double) = nullptr;
+    void (*twoBoneVertices)(BODY&) = nullptr;
+};
+
+// The clean-up in the order of the mesh repair and the model builders.
+inline void CleanUp(BODY& body, const CLEANUP_PASSES& passes = {})
+{
+    body.foldOppositeTriangles(1e-9);
+    if (passes.apexes)
+        passes.apexes(body, 0.001);
+    else
+        body.collectTriangleApexes(0.001);
+    body.cleanSideBoundaries(1e-9);
+    body.splitPinchedSides();
+    body.removeDegenerateSides();
+    body.removeBridgeBones();
+    if (passes.twoBoneVertices)
+        passes.twoBoneVertices(body);
+    else
+        body.removeTwoBoneVertices();
+    body.orientSides();
+}
+
 } // namespace body_test

@@ -431,14 +431,7 @@ TEST(BodyCleanupSequence, CutCubesComeOutSound)
         BODY body, spare;
         AddBox(body, DEVORU(-1, -1, -1), DEVORU(1, 1, 1));
         body.cutByPlane(cut, spare, 7);
-        body.foldOppositeTriangles(1e-9);
-        body.collectTriangleApexes(0.001);
-        body.cleanSideBoundaries(1e-9);
-        body.splitPinchedSides();
-        body.removeDegenerateSides();
-        body.removeBridgeBones();
-        body.removeTwoBoneVertices();
-        body.orientSides();
+        body_test::CleanUp(body);
         EXPECT_EQ(Report(body), kClean) << cut.d;
         spare.deleteAll();
     }
