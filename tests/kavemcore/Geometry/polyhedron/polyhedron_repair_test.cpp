@@ -479,6 +479,37 @@ TEST(FaceMesh, FigureEightGivesTwoSidesOfOnePlane)
 // A side's loop of distinct corners becomes one body side walking the loop
 // from its second edge on, short loops and long ones alike; its bones pair
 // with the neighbours'.
+TEST(FaceMesh, EdgesPairWithTheOldestWaitingReverse)
+{
+    // A simple loop's edges come from its second on. Sides 1 and 2 both
+    // run 0 -> 1; side 3's 1 -> 0 passes side 0's 0 -> 3 waiting before
+    // them and closes side 1's bone, and its 0 -> 2 closes side 0's 2 -> 0,
+    // the older of two.
+    const std::vector<DEVORU> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, -1, 0}};
+    FaceMesh mesh;
+    mesh.initFromPolyhedron(*Make({2, 0, 3, 2, 0, 1, 2, 0, 4, 0, 1, 4, 1, 0, 2, 1, END}, points));
+    BODY body;
+    FaceMeshToBody(mesh, body);
+    ASSERT_EQ(body.sides.listSize, 4u);
+    auto index = [&](const BODY_VERTEX* v) {
+        int i = 0;
+        while (i < mesh.nv && !Near(v->position, mesh.vertices[i], 0))
+            ++i;
+        return i;
+    };
+    auto key = [](const BODY_SIDE* s) { return s ? s->key : -1; };
+    std::vector<std::vector<int>> bones;
+    for (const LIST_ITEM* b = body.bones.fPtr; b; b = b->nextPtr) {
+        const auto* bone = static_cast<const BODY_BONE*>(b);
+        bones.push_back({index(bone->vertex0), index(bone->vertex1), key(bone->side0), key(bone->side1)});
+    }
+    std::sort(bones.begin(), bones.end());
+    const std::vector<std::vector<int>> expected = {{0, 1, 1, 3}, {0, 1, 2, -1}, {0, 3, 0, -1},
+                                                    {1, 2, 1, 3}, {1, 4, 2, -1}, {2, 0, 0, 3},
+                                                    {2, 0, 1, -1}, {3, 2, 0, -1}, {4, 0, 2, -1}};
+    EXPECT_EQ(bones, expected);
+}
+
 TEST(FaceMesh, ASimpleLoopsSideWalksFromItsSecondEdge)
 {
     for (int n = 3; n <= 11; ++n) {
