@@ -236,8 +236,11 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
         return body;
     // Every edge but an open one pairs with another into a bone.
     size_t edges = 0;
-    for (int j = 0; j < mesh.ns; ++j)
-        edges += static_cast<size_t>(std::max(BoundedSideLoopLength(mesh.sides[j].loop, mesh.nv) - 1, 0));
+    std::vector<int> lengths(static_cast<size_t>(std::max(mesh.ns, 0)));
+    for (int j = 0; j < mesh.ns; ++j) {
+        lengths[static_cast<size_t>(j)] = BoundedSideLoopLength(mesh.sides[j].loop, mesh.nv);
+        edges += static_cast<size_t>(std::max(lengths[static_cast<size_t>(j)] - 1, 0));
+    }
     BODY_ITEM_ROOM room(static_cast<size_t>(mesh.nv), (edges + 1) / 2, static_cast<size_t>(mesh.ns));
     std::vector<BODY_VERTEX*> vertex(static_cast<size_t>(mesh.nv));
     for (int i = 0; i < mesh.nv; ++i) {
@@ -249,7 +252,7 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
         const uint16_t* loop = mesh.sides[j].loop;
         if (!loop || loop[0] == loop[1])
             continue;
-        const int length = BoundedSideLoopLength(loop, mesh.nv);
+        const int length = lengths[static_cast<size_t>(j)];
         if (SimpleShortLoop(loop, length)) {
             // The one loop that chaining its edges gives, which starts at
             // the second edge.
