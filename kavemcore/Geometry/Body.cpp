@@ -18,7 +18,6 @@
 #include <sys/mman.h>
 #include <thread>
 #include <type_traits>
-#include <typeinfo>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -189,21 +188,6 @@ void DropBlockItems(BODY_ITEM_BLOCK* block, size_t count) noexcept
     }
 }
 
-// Ends the item's life as its virtual destructor would; the body's own
-// kinds are named without the virtual call.
-void DestroyBodyItem(LIST_ITEM* p) noexcept
-{
-    const std::type_info& type = typeid(*p);
-    if (type == typeid(BODY_BONE))
-        static_cast<BODY_BONE*>(p)->BODY_BONE::~BODY_BONE();
-    else if (type == typeid(BODY_SIDE))
-        static_cast<BODY_SIDE*>(p)->BODY_SIDE::~BODY_SIDE();
-    else if (type == typeid(BODY_VERTEX))
-        static_cast<BODY_VERTEX*>(p)->BODY_VERTEX::~BODY_VERTEX();
-    else
-        p->~LIST_ITEM();
-}
-
 // Deletes every item of list, as delete would, but hands a run of items
 // from one block back at once: one update of the block's count per run
 // instead of an atomic step per item.
@@ -221,7 +205,7 @@ void DeleteBodyItems(LIST& list) noexcept
         }
         void* const item = dynamic_cast<void*>(p);
         BODY_ITEM_BLOCK* const block = PrefixOf(item);
-        DestroyBodyItem(p);
+        p->~LIST_ITEM();
         if (block != run) {
             if (run)
                 DropBlockItems(run, runLength);
