@@ -66,6 +66,16 @@ public:
     BODY_BONE* bone = nullptr;
 };
 
+// Items made one after another mostly lie one after another: a list walk
+// fetches as far ahead as eight steps like the next one go.
+inline void FetchAhead(const LIST_ITEM* item)
+{
+    if (const LIST_ITEM* next = item->nextPtr) {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(next);
+        __builtin_prefetch(reinterpret_cast<const void*>(at + 8 * (at - reinterpret_cast<uintptr_t>(item))));
+    }
+}
+
 }  // namespace
 
 BODY& PolyhedronToBody(const POLYHEDRON& p, BODY& body)
@@ -155,25 +165,38 @@ POLYHEDRON* BodyToPolyhedron(BODY& body)
     }
 
     int written = 0;
+    // A side's vertices in the order of its references.
+    std::vector<const BODY_VERTEX*> starts;
     for (LIST_ITEM* item = body.sides.fPtr; item; item = item->nextPtr) {
         auto* side = static_cast<BODY_SIDE*>(item);
+        FetchAhead(item);
         const uint32_t n = side->listSize;
         if (n == 0)
             continue;
-        // Start the loop at a vertex the side passes once.
-        for (uint32_t turn = 0; turn < n; ++turn) {
-            const BODY_VERTEX* start = RefStart(side->fPtr);
-            bool again = false;
-            for (LIST_ITEM* r = side->fPtr->nextPtr; r && !again; r = r->nextPtr)
-                again = RefStart(r) == start;
-            if (!again)
-                break;
-            side->rotateToLast(side->fPtr);
-        }
-        auto* loop = new uint16_t[n + 1];
-        uint32_t k = 0;
+        starts.clear();
         for (LIST_ITEM* r = side->fPtr; r; r = r->nextPtr)
-            loop[k++] = static_cast<uint16_t>(RefStart(r)->key);
+            starts.push_back(RefStart(r));
+        auto* loop = new uint16_t[n + 1];
+        if (std::find(starts.begin() + 1, starts.end(), starts.front()) == starts.end()) {
+            // The first vertex is passed once: the loop starts there.
+            uint32_t k = 0;
+            for (const BODY_VERTEX* v : starts)
+                loop[k++] = static_cast<uint16_t>(v->key);
+        } else {
+            // Start the loop at a vertex the side passes once.
+            for (uint32_t turn = 0; turn < n; ++turn) {
+                const BODY_VERTEX* start = RefStart(side->fPtr);
+                bool again = false;
+                for (LIST_ITEM* r = side->fPtr->nextPtr; r && !again; r = r->nextPtr)
+                    again = RefStart(r) == start;
+                if (!again)
+                    break;
+                side->rotateToLast(side->fPtr);
+            }
+            uint32_t k = 0;
+            for (LIST_ITEM* r = side->fPtr; r; r = r->nextPtr)
+                loop[k++] = static_cast<uint16_t>(RefStart(r)->key);
+        }
         loop[n] = loop[0];
         p->sides[written].loop = loop;
         p->sides[written].plane = side->plane;
@@ -184,6 +207,7 @@ POLYHEDRON* BodyToPolyhedron(BODY& body)
     index = 0;
     for (LIST_ITEM* item = body.bones.fPtr; item; item = item->nextPtr, ++index) {
         const auto* bone = static_cast<BODY_BONE*>(item);
+        FetchAhead(item);
         POLY_BONE& out = p->bones[index];
         out.first = static_cast<uint16_t>(bone->vertex0->key);
         out.second = static_cast<uint16_t>(bone->vertex1->key);

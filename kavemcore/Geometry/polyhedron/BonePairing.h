@@ -21,12 +21,11 @@ public:
     // otherwise a new bone with the side as its first starts waiting.
     void addEdge(BODY_SIDE& side, int from, int to)
     {
-        const BODY_VERTEX* const back = vertices_[static_cast<size_t>(from)];
         int before = -1;
         for (int w = first_[static_cast<size_t>(to)]; w >= 0; before = w, w = waits_[static_cast<size_t>(w)].next) {
-            BODY_BONE* const bone = waits_[static_cast<size_t>(w)].bone;
-            if (bone->vertex1 != back)
+            if (waits_[static_cast<size_t>(w)].end != from)
                 continue;
+            BODY_BONE* const bone = waits_[static_cast<size_t>(w)].bone;
             const int next = waits_[static_cast<size_t>(w)].next;
             (before < 0 ? first_[static_cast<size_t>(to)] : waits_[static_cast<size_t>(before)].next) = next;
             if (next < 0)
@@ -42,7 +41,7 @@ public:
         bone->side0 = &side;
         side.insertAfter(&bone->ref0);
         const int w = static_cast<int>(waits_.size());
-        waits_.push_back({bone, -1});
+        waits_.push_back({bone, -1, to});
         int& last = last_[static_cast<size_t>(from)];
         (last < 0 ? first_[static_cast<size_t>(from)] : waits_[static_cast<size_t>(last)].next) = w;
         last = w;
@@ -67,10 +66,12 @@ public:
     }
 
 private:
-    // A waiting bone and the next one at its vertex (-1: none).
+    // A waiting bone, the next one at its vertex (-1: none) and the index
+    // of its vertex1, matched without reading the bone.
     struct WAIT {
         BODY_BONE* bone;
         int next;
+        int end;
     };
 
     BODY& body_;

@@ -31,6 +31,21 @@ bool SimpleShortLoop(const uint16_t* loop, int length)
     return true;
 }
 
+// The other side of a side that lies back to back on it with the same
+// bones; null when there is none.
+BODY_SIDE* BackToBackNeighbour(const BODY_SIDE& side)
+{
+    if (!side.fPtr)
+        return nullptr;
+    BODY_SIDE* other = RefNeighbour(side.fPtr);
+    if (!other || other == &side || other->listSize != side.listSize)
+        return nullptr;
+    for (const LIST_ITEM* r = side.fPtr; r; r = r->nextPtr)
+        if (RefNeighbour(r) != other)
+            return nullptr;
+    return other;
+}
+
 // Removes sides that lie back to back on a neighbour with the same bones;
 // answers whether any pair went.
 bool RemoveBackToBackSides(BODY& body)
@@ -38,15 +53,8 @@ bool RemoveBackToBackSides(BODY& body)
     bool found = false;
     for (LIST_ITEM* s = body.sides.fPtr; s; s = s->nextPtr) {
         auto* side = static_cast<BODY_SIDE*>(s);
-        if (!side->fPtr)
-            continue;
-        BODY_SIDE* other = RefNeighbour(side->fPtr);
-        if (!other || other == side || other->listSize != side->listSize)
-            continue;
-        bool same = true;
-        for (LIST_ITEM* r = side->fPtr; r && same; r = r->nextPtr)
-            same = RefNeighbour(r) == other;
-        if (!same)
+        BODY_SIDE* other = BackToBackNeighbour(*side);
+        if (!other)
             continue;
         found = true;
         other->forget();
@@ -236,8 +244,11 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
         return body;
     // Every edge but an open one pairs with another into a bone.
     size_t edges = 0;
-    for (int j = 0; j < mesh.ns; ++j)
-        edges += static_cast<size_t>(std::max(BoundedSideLoopLength(mesh.sides[j].loop, mesh.nv) - 1, 0));
+    std::vector<int> lengths(static_cast<size_t>(std::max(mesh.ns, 0)));
+    for (int j = 0; j < mesh.ns; ++j) {
+        lengths[static_cast<size_t>(j)] = BoundedSideLoopLength(mesh.sides[j].loop, mesh.nv);
+        edges += static_cast<size_t>(std::max(lengths[static_cast<size_t>(j)] - 1, 0));
+    }
     BODY_ITEM_ROOM room(static_cast<size_t>(mesh.nv), (edges + 1) / 2, static_cast<size_t>(mesh.ns));
     std::vector<BODY_VERTEX*> vertex(static_cast<size_t>(mesh.nv));
     for (int i = 0; i < mesh.nv; ++i) {
@@ -245,11 +256,15 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
         body.vertices.addLast(vertex[static_cast<size_t>(i)]);
     }
     BONE_PAIRING pairing(body, vertex, &room);
+    // Whether some side, once its edges are in, lies back to back on one
+    // made before it. Such a pair has all its bones paired by then and
+    // stays so, and no other pair can be there at the end.
+    bool backToBack = false;
     for (int j = 0; j < mesh.ns; ++j) {
         const uint16_t* loop = mesh.sides[j].loop;
         if (!loop || loop[0] == loop[1])
             continue;
-        const int length = BoundedSideLoopLength(loop, mesh.nv);
+        const int length = lengths[static_cast<size_t>(j)];
         if (SimpleShortLoop(loop, length)) {
             // The one loop that chaining its edges gives, which starts at
             // the second edge.
@@ -260,6 +275,7 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
             const int n = length - 1;
             for (int k = 1; k <= n; ++k)
                 pairing.addEdge(*side, loop[k], loop[k == n ? 1 : k + 1]);
+            backToBack = backToBack || BackToBackNeighbour(*side);
             continue;
         }
         LIST edges, pool, loops;
@@ -275,10 +291,11 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
             body.sides.insertAfter(side);
             for (LIST_ITEM* e = static_cast<LIST*>(l)->fPtr; e; e = e->nextPtr)
                 pairing.addEdge(*side, static_cast<EDGE_ITEM*>(e)->from, static_cast<EDGE_ITEM*>(e)->to);
+            backToBack = backToBack || BackToBackNeighbour(*side);
         }
     }
     pairing.flush();
-    if (RemoveBackToBackSides(body))
+    if (backToBack && RemoveBackToBackSides(body))
         body.removeDegenerateSides();
     return body;
 }

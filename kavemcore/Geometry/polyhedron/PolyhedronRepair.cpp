@@ -97,13 +97,16 @@ private:
         const DEVORU d = point(e.to) - point(e.from);
         return d | d;
     }
-    // Edge indices by squared length, longest first, equal ones in order.
+    // Edge indices by squared length, longest first, equal ones in order;
+    // each length is worked out once.
     std::vector<size_t> byLength(const HoleLoop& loop) const
     {
+        std::vector<double> lengths(loop.size());
+        for (size_t i = 0; i < loop.size(); ++i)
+            lengths[i] = length2(loop[i]);
         std::vector<size_t> order(loop.size());
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return length2(loop[a]) > length2(loop[b]); });
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lengths[a] > lengths[b]; });
         return order;
     }
     void addTriangle(int a, int b, int c)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -197,6 +198,75 @@ TEST(BodyConversions, BodyLoopsStartAtAVertexPassedOnce)
     // One-sided bones carry their side on both sides.
     for (int i = 0; i < p->boneCount; ++i)
         EXPECT_EQ(p->bones[i].firstSide, p->bones[i].secondSide);
+}
+
+TEST(BodyConversions, BodyLoopsAsTheRotationsGiveThem)
+{
+    // Sides passing a vertex two and three times, one passing every vertex
+    // twice (it starts where it did), beside plain triangles.
+    BODY body;
+    body_test::AddPolyhedron(body,
+                             {{0, 0, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {0, 2, 0}, {2, 0, 0}},
+                             {{0, 1, 2}, {0, 1, 2, 0, 3, 4, 0, 5, 6}, {1, 0, 1, 0}, {0, 2, 0, 3}, {3, 4, 5}});
+    body.sides.addFirst(new BODY_SIDE);
+    // The plain form: each side's starts rotated until the first is passed
+    // once, at most a turn round; bones by list positions.
+    std::vector<const BODY_VERTEX*> vertices;
+    for (const LIST_ITEM* v = body.vertices.fPtr; v; v = v->nextPtr)
+        vertices.push_back(static_cast<const BODY_VERTEX*>(v));
+    auto vertexIndex = [&](const BODY_VERTEX* v) {
+        return static_cast<int>(std::find(vertices.begin(), vertices.end(), v) - vertices.begin());
+    };
+    std::vector<std::vector<int>> loops;
+    std::vector<const LIST_ITEM*> firstRefs;
+    std::vector<const BODY_SIDE*> written;
+    for (const LIST_ITEM* s = body.sides.fPtr; s; s = s->nextPtr) {
+        const auto* side = static_cast<const BODY_SIDE*>(s);
+        std::vector<const LIST_ITEM*> refs;
+        for (const LIST_ITEM* r = side->fPtr; r; r = r->nextPtr)
+            refs.push_back(r);
+        if (refs.empty())
+            continue;
+        for (size_t turn = 0; turn < refs.size(); ++turn) {
+            const auto passes = std::count_if(refs.begin(), refs.end(),
+                                              [&](const LIST_ITEM* r) { return RefStart(r) == RefStart(refs[0]); });
+            if (passes == 1)
+                break;
+            std::rotate(refs.begin(), refs.begin() + 1, refs.end());
+        }
+        std::vector<int> loop;
+        for (const LIST_ITEM* r : refs)
+            loop.push_back(vertexIndex(RefStart(r)));
+        loop.push_back(loop[0]);
+        loops.push_back(loop);
+        firstRefs.push_back(refs[0]);
+        written.push_back(side);
+    }
+    auto sideIndex = [&](const BODY_SIDE* s) {
+        return static_cast<int>(std::find(written.begin(), written.end(), s) - written.begin());
+    };
+    std::vector<std::vector<int>> bones;
+    for (const LIST_ITEM* b = body.bones.fPtr; b; b = b->nextPtr) {
+        const auto* bone = static_cast<const BODY_BONE*>(b);
+        const int first = bone->side0 ? sideIndex(bone->side0) : 0;
+        bones.push_back(
+            {vertexIndex(bone->vertex0), vertexIndex(bone->vertex1), first, bone->side1 ? sideIndex(bone->side1) : first});
+    }
+    EXPECT_EQ(loops[2], (std::vector<int>{1, 0, 1, 0, 1}));
+
+    const std::unique_ptr<POLYHEDRON> p(BodyToPolyhedron(body));
+    ASSERT_EQ(p->sideCount, static_cast<int>(loops.size()));
+    for (int j = 0; j < p->sideCount; ++j) {
+        const uint16_t* loop = p->sides[j].loop;
+        EXPECT_EQ(std::vector<int>(loop, loop + loops[static_cast<size_t>(j)].size()), loops[static_cast<size_t>(j)])
+            << j;
+        EXPECT_EQ(written[static_cast<size_t>(j)]->fPtr, firstRefs[static_cast<size_t>(j)]) << j;
+    }
+    ASSERT_EQ(p->boneCount, static_cast<int>(bones.size()));
+    for (int i = 0; i < p->boneCount; ++i) {
+        const POLY_BONE& b = p->bones[i];
+        EXPECT_EQ((std::vector<int>{b.first, b.second, b.firstSide, b.secondSide}), bones[static_cast<size_t>(i)]) << i;
+    }
 }
 
 TEST(BodyConversions, EmptySidesAreNotWrittenAndCountsAreLimited)

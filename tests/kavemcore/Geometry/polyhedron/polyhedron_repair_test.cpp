@@ -479,6 +479,70 @@ TEST(FaceMesh, FigureEightGivesTwoSidesOfOnePlane)
 // A side's loop of distinct corners becomes one body side walking the loop
 // from its second edge on, short loops and long ones alike; its bones pair
 // with the neighbours'.
+TEST(FaceMesh, EdgesPairWithTheOldestWaitingReverse)
+{
+    // A simple loop's edges come from its second on. Sides 1 and 2 both
+    // run 0 -> 1; side 3's 1 -> 0 passes side 0's 0 -> 3 waiting before
+    // them and closes side 1's bone, and its 0 -> 2 closes side 0's 2 -> 0,
+    // the older of two.
+    const std::vector<DEVORU> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, -1, 0}};
+    FaceMesh mesh;
+    mesh.initFromPolyhedron(*Make({2, 0, 3, 2, 0, 1, 2, 0, 4, 0, 1, 4, 1, 0, 2, 1, END}, points));
+    BODY body;
+    FaceMeshToBody(mesh, body);
+    ASSERT_EQ(body.sides.listSize, 4u);
+    auto index = [&](const BODY_VERTEX* v) {
+        int i = 0;
+        while (i < mesh.nv && !Near(v->position, mesh.vertices[i], 0))
+            ++i;
+        return i;
+    };
+    auto key = [](const BODY_SIDE* s) { return s ? s->key : -1; };
+    std::vector<std::vector<int>> bones;
+    for (const LIST_ITEM* b = body.bones.fPtr; b; b = b->nextPtr) {
+        const auto* bone = static_cast<const BODY_BONE*>(b);
+        bones.push_back({index(bone->vertex0), index(bone->vertex1), key(bone->side0), key(bone->side1)});
+    }
+    std::sort(bones.begin(), bones.end());
+    const std::vector<std::vector<int>> expected = {{0, 1, 1, 3}, {0, 1, 2, -1}, {0, 3, 0, -1},
+                                                    {1, 2, 1, 3}, {1, 4, 2, -1}, {2, 0, 0, 3},
+                                                    {2, 0, 1, -1}, {3, 2, 0, -1}, {4, 0, 2, -1}};
+    EXPECT_EQ(bones, expected);
+}
+
+TEST(FaceMesh, SidesBackToBackVanishWhereverTheyCome)
+{
+    // A closed tetrahedron (vertices 0 to 3) beside a nine-gon (4 to 12, a
+    // loop chained edge by edge) and a triangle (13 to 15), each with its
+    // mirror image somewhere in the side order.
+    std::vector<DEVORU> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int k = 0; k < 9; ++k)
+        points.emplace_back(5 + std::cos(2 * M_PI * k / 9), std::sin(2 * M_PI * k / 9), 0);
+    points.insert(points.end(), {{9, 0, 0}, {10, 0, 0}, {9, 1, 0}});
+    const std::vector<uint16_t> tetrahedron = {0, 2, 1, 0, 0, 1, 3, 0, 1, 2, 3, 1, 2, 0, 3, 2};
+    const std::vector<uint16_t> nonagon = {4, 5, 6, 7, 8, 9, 10, 11, 12, 4}, back = {4, 12, 11, 10, 9, 8, 7, 6, 5, 4};
+    const std::vector<uint16_t> triangle = {13, 14, 15, 13}, mirror = {13, 15, 14, 13};
+    const std::vector<std::vector<std::vector<uint16_t>>> orders = {
+        {tetrahedron, nonagon, back, triangle, mirror},
+        {back, tetrahedron, triangle, nonagon, mirror},
+        {mirror, nonagon, tetrahedron, back, triangle},
+    };
+    for (size_t o = 0; o < orders.size(); ++o) {
+        std::vector<uint16_t> loops;
+        for (const auto& part : orders[o])
+            loops.insert(loops.end(), part.begin(), part.end());
+        loops.push_back(END);
+        FaceMesh mesh;
+        mesh.initFromPolyhedron(*Make(loops, points));
+        BODY body;
+        FaceMeshToBody(mesh, body);
+        EXPECT_EQ(body.sides.listSize, 4u) << o;
+        EXPECT_EQ(body.bones.listSize, 6u) << o;
+        for (const LIST_ITEM* s = body.sides.fPtr; s; s = s->nextPtr)
+            EXPECT_EQ(static_cast<const BODY_SIDE*>(s)->listSize, 3u) << o;
+    }
+}
+
 TEST(FaceMesh, ASimpleLoopsSideWalksFromItsSecondEdge)
 {
     for (int n = 3; n <= 11; ++n) {
