@@ -165,35 +165,36 @@ POLYHEDRON* BodyToPolyhedron(BODY& body)
     }
 
     int written = 0;
-    // A side's vertices in the order of its references.
-    std::vector<const BODY_VERTEX*> starts;
     for (LIST_ITEM* item = body.sides.fPtr; item; item = item->nextPtr) {
         auto* side = static_cast<BODY_SIDE*>(item);
         FetchAhead(item);
         const uint32_t n = side->listSize;
         if (n == 0)
             continue;
-        starts.clear();
-        for (LIST_ITEM* r = side->fPtr; r; r = r->nextPtr)
-            starts.push_back(RefStart(r));
         auto* loop = new uint16_t[n + 1];
-        if (std::find(starts.begin() + 1, starts.end(), starts.front()) == starts.end()) {
-            // The first vertex is passed once: the loop starts there.
-            uint32_t k = 0;
-            for (const BODY_VERTEX* v : starts)
-                loop[k++] = static_cast<uint16_t>(v->key);
-        } else {
+        // The loop as the references run, and whether the first vertex is
+        // passed again.
+        const BODY_VERTEX* const first = RefStart(side->fPtr);
+        loop[0] = static_cast<uint16_t>(first->key);
+        bool again = false;
+        uint32_t k = 1;
+        for (LIST_ITEM* r = side->fPtr->nextPtr; r; r = r->nextPtr) {
+            const BODY_VERTEX* const v = RefStart(r);
+            again |= v == first;
+            loop[k++] = static_cast<uint16_t>(v->key);
+        }
+        if (again) {
             // Start the loop at a vertex the side passes once.
             for (uint32_t turn = 0; turn < n; ++turn) {
                 const BODY_VERTEX* start = RefStart(side->fPtr);
-                bool again = false;
-                for (LIST_ITEM* r = side->fPtr->nextPtr; r && !again; r = r->nextPtr)
-                    again = RefStart(r) == start;
-                if (!again)
+                bool passedAgain = false;
+                for (LIST_ITEM* r = side->fPtr->nextPtr; r && !passedAgain; r = r->nextPtr)
+                    passedAgain = RefStart(r) == start;
+                if (!passedAgain)
                     break;
                 side->rotateToLast(side->fPtr);
             }
-            uint32_t k = 0;
+            k = 0;
             for (LIST_ITEM* r = side->fPtr; r; r = r->nextPtr)
                 loop[k++] = static_cast<uint16_t>(RefStart(r)->key);
         }
