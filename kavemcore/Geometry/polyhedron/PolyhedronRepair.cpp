@@ -12,11 +12,66 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <numeric>
 
 namespace {
 
 constexpr double kOnPlane = 1e-9;
+
+// The corners within kOnPlane of the plane, one by one.
+size_t CornersOnPlaneOneByOne(size_t n, const double* xs, const double* ys, const double* zs, const PLANE& plane,
+                              size_t* on)
+{
+    const double nx = plane.normal.x, ny = plane.normal.y, nz = plane.normal.z, d = plane.d;
+    size_t count = 0;
+    for (size_t c = 0; c < n; ++c) {
+        on[count] = c;
+        count += std::fabs((nx * xs[c] + ny * ys[c] + nz * zs[c]) + d) < kOnPlane;
+    }
+    return count;
+}
+
+#if defined(__x86_64__)
+// As above, eight corners a step, with the same operations in each lane.
+__attribute__((target("avx512f"))) size_t CornersOnPlaneWidest(size_t n, const double* xs, const double* ys,
+                                                               const double* zs, const PLANE& plane, size_t* on)
+{
+    const __m512d nx = _mm512_set1_pd(plane.normal.x), ny = _mm512_set1_pd(plane.normal.y);
+    const __m512d nz = _mm512_set1_pd(plane.normal.z), d = _mm512_set1_pd(plane.d);
+    const __m512d limit = _mm512_set1_pd(kOnPlane);
+    size_t count = 0;
+    for (size_t c = 0; c < n; c += 8) {
+        const __mmask8 lanes = n - c >= 8 ? __mmask8(0xFF) : __mmask8((1u << (n - c)) - 1);
+        const __m512d x = _mm512_maskz_loadu_pd(lanes, xs + c);
+        const __m512d y = _mm512_maskz_loadu_pd(lanes, ys + c);
+        const __m512d z = _mm512_maskz_loadu_pd(lanes, zs + c);
+        const __m512d xy = _mm512_add_pd(_mm512_mul_pd(nx, x), _mm512_mul_pd(ny, y));
+        const __m512d sum = _mm512_add_pd(xy, _mm512_mul_pd(nz, z));
+        const __m512d value = _mm512_abs_pd(_mm512_add_pd(sum, d));
+        for (unsigned hits = _mm512_mask_cmp_pd_mask(lanes, value, limit, _CMP_LT_OQ); hits; hits &= hits - 1)
+            on[count++] = c + static_cast<size_t>(__builtin_ctz(hits));
+    }
+    return count;
+}
+#endif
+
+} // namespace
+
+size_t CornersOnPlane(size_t n, const double* xs, const double* ys, const double* zs, const PLANE& plane, size_t* on)
+{
+#if defined(__x86_64__)
+    static const bool widest = __builtin_cpu_supports("avx512f");
+    if (widest)
+        return CornersOnPlaneWidest(n, xs, ys, zs, plane, on);
+#endif
+    return CornersOnPlaneOneByOne(n, xs, ys, zs, plane, on);
+}
+
+namespace {
+
 constexpr double kFoldTolerance = 1e-9;
 constexpr double kApexDistance = 0.001;
 constexpr double kSpikeTolerance = 1e-9;
@@ -282,13 +337,7 @@ private:
             if (l2 == 0)
                 continue;
             // onPlane for every corner: the corners on it, in order.
-            const PLANE& plane = mesh_.sides[e.side].plane;
-            const double nx = plane.normal.x, ny = plane.normal.y, nz = plane.normal.z, d = plane.d;
-            size_t count = 0;
-            for (size_t c = 0; c < n; ++c) {
-                on[count] = c;
-                count += std::fabs((nx * xs[c] + ny * ys[c] + nz * zs[c]) + d) < kOnPlane;
-            }
+            const size_t count = CornersOnPlane(n, xs, ys, zs, mesh_.sides[e.side].plane, on.data());
             // Going round from the edge after e: those past k, then those
             // before it.
             candidates.clear();

@@ -68,3 +68,8 @@ void RepairPolyhedron(const POLYHEDRON& in, POLYHEDRON& out);
 bool InsertLoopVertex(int x, int y, int v, FaceMesh& mesh, int side);
 // Takes v out where the loop runs a -> v -> b.
 bool RemoveLoopVertex(int b, int v, int a, FaceMesh& mesh, int side);
+
+// The stitching's plane test of a hole's corners: the indices c < n of the
+// corners (xs[c], ys[c], zs[c]) within 1e-9 of the plane, in order, into
+// on (room for n); returns how many.
+size_t CornersOnPlane(size_t n, const double* xs, const double* ys, const double* zs, const PLANE& plane, size_t* on);

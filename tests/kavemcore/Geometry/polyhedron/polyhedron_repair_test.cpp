@@ -320,6 +320,45 @@ TEST(PolyhedronRepair, FiveEdgeHoleIsTriangulated)
     EXPECT_NEAR(r->volume(), pentagon + abs((b - a) & (c - a)) / 2 * 0.3 / 3, 1e-12);
 }
 
+// The corners on a side's plane, for every count of corners up to a few
+// wide steps, against the plain test of each one: corners put on the plane,
+// just inside and just outside its band, far off, and not numbers.
+TEST(PolyhedronRepair, CornersOnPlaneAsTestedOneByOne)
+{
+    std::mt19937 random(471);
+    std::uniform_real_distribution<double> coordinate(-50, 50);
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const struct {
+        DEVORU normal;
+        double d;
+    } planes[] = {{DEVORU(0, 0, 1), 0}, {DEVORU(0.6, 0, 0.8), -3.25}, {DEVORU(1, 2, 2) / 3, 7}};
+    for (const auto& plane : planes) {
+        const PLANE p(plane.normal, plane.d);
+        for (size_t n = 0; n <= 35; ++n) {
+            std::vector<double> xs(n), ys(n), zs(n);
+            for (size_t c = 0; c < n; ++c) {
+                DEVORU q(coordinate(random), coordinate(random), coordinate(random));
+                const double offsets[] = {0, 0.4e-9, -0.9e-9, 1e-9, 1.2e-9, -1.5e-9, 3};
+                const size_t pick = random() % 9;
+                if (pick < 7)
+                    q = q - (((q | p.normal) + p.d) - offsets[pick]) * p.normal;
+                xs[c] = q.x;
+                ys[c] = pick == 7 ? nan : q.y;
+                zs[c] = pick == 8 && c % 2 ? inf : q.z;
+            }
+            std::vector<size_t> expected;
+            for (size_t c = 0; c < n; ++c) {
+                if (std::fabs((p.normal.x * xs[c] + p.normal.y * ys[c] + p.normal.z * zs[c]) + p.d) < 1e-9)
+                    expected.push_back(c);
+            }
+            std::vector<size_t> on(n);
+            const size_t count = CornersOnPlane(n, xs.data(), ys.data(), zs.data(), p, on.data());
+            on.resize(count);
+            EXPECT_EQ(on, expected) << n << " corners";
+        }
+    }
+}
+
 TEST(PolyhedronRepair, LoopEdits)
 {
     FaceMesh mesh;
