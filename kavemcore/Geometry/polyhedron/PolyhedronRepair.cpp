@@ -632,43 +632,6 @@ void OPEN_EDGE_TABLE::grow(int v)
     }
 }
 
-bool OPEN_EDGE_TABLE::take(int from, int to)
-{
-    if (from < 0 || static_cast<size_t>(from) >= first_.size())
-        return false;
-    int before = -1;
-    for (int e = first_[static_cast<size_t>(from)]; e >= 0; before = e, e = entries_[static_cast<size_t>(e)].next) {
-        ENTRY& entry = entries_[static_cast<size_t>(e)];
-        if (entry.edge.to != to)
-            continue;
-        (before < 0 ? first_[static_cast<size_t>(from)] : entries_[static_cast<size_t>(before)].next) = entry.next;
-        if (last_[static_cast<size_t>(from)] == e)
-            last_[static_cast<size_t>(from)] = before;
-        entry.next = free_;
-        free_ = e;
-        --waiting_;
-        return true;
-    }
-    return false;
-}
-
-void OPEN_EDGE_TABLE::add(const OPEN_EDGE& edge)
-{
-    reach(edge.from);
-    int e = free_;
-    if (e >= 0) {
-        free_ = entries_[static_cast<size_t>(e)].next;
-        entries_[static_cast<size_t>(e)] = {edge, -1};
-    } else {
-        e = static_cast<int>(entries_.size());
-        entries_.push_back({edge, -1});
-    }
-    int& last = last_[static_cast<size_t>(edge.from)];
-    (last < 0 ? first_[static_cast<size_t>(edge.from)] : entries_[static_cast<size_t>(last)].next) = e;
-    last = e;
-    ++waiting_;
-}
-
 std::vector<OPEN_EDGE> OPEN_EDGE_TABLE::takeAll()
 {
     std::vector<OPEN_EDGE> all;
