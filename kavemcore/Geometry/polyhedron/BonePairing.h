@@ -6,6 +6,28 @@
 
 #include <vector>
 
+// list.insertAfter(item) for an item that is not null, written here so
+// that the conversions' many inserts are not calls.
+inline void LinkAfterCurrent(LIST& list, LIST_ITEM* item)
+{
+    LIST_ITEM* const at = list.cPtr;
+    if (!list.listSize) {
+        item->prevPtr = item->nextPtr = nullptr;
+        list.fPtr = list.lPtr = item;
+    } else {
+        LIST_ITEM* const next = at->nextPtr;
+        item->nextPtr = next;
+        item->prevPtr = at;
+        if (next)
+            next->prevPtr = item;
+        else
+            list.lPtr = item;
+        at->nextPtr = item;
+    }
+    list.cPtr = item;
+    ++list.listSize;
+}
+
 // Bones made by one side wait, by their vertex0, for the side that runs
 // them the other way.
 class BONE_PAIRING {
@@ -66,28 +88,6 @@ public:
     }
 
 private:
-    // list.insertAfter(item) for an item that is not null, written here so
-    // that the pairing's many inserts are not calls.
-    static void LinkAfterCurrent(LIST& list, LIST_ITEM* item)
-    {
-        LIST_ITEM* const at = list.cPtr;
-        if (!list.listSize) {
-            item->prevPtr = item->nextPtr = nullptr;
-            list.fPtr = list.lPtr = item;
-        } else {
-            LIST_ITEM* const next = at->nextPtr;
-            item->nextPtr = next;
-            item->prevPtr = at;
-            if (next)
-                next->prevPtr = item;
-            else
-                list.lPtr = item;
-            at->nextPtr = item;
-        }
-        list.cPtr = item;
-        ++list.listSize;
-    }
-
     // A waiting bone, the next one at its vertex (-1: none) and the index
     // of its vertex1, matched without reading the bone.
     struct WAIT {
