@@ -117,13 +117,6 @@ LIST& LIST::forget()
 
 // --- linking --------------------------------------------------------------
 
-void LIST::linkOnly(LIST_ITEM* item)
-{
-    item->prevPtr = item->nextPtr = nullptr;
-    cPtr = fPtr = lPtr = item;
-    listSize = 1;
-}
-
 void LIST::linkBefore(LIST_ITEM* pos, LIST_ITEM* item)
 {
     item->prevPtr = pos->prevPtr;
@@ -133,18 +126,6 @@ void LIST::linkBefore(LIST_ITEM* pos, LIST_ITEM* item)
     else
         fPtr = item;
     pos->prevPtr = item;
-    ++listSize;
-}
-
-void LIST::linkAfter(LIST_ITEM* pos, LIST_ITEM* item)
-{
-    item->nextPtr = pos->nextPtr;
-    item->prevPtr = pos;
-    if (pos->nextPtr)
-        pos->nextPtr->prevPtr = item;
-    else
-        lPtr = item;
-    pos->nextPtr = item;
     ++listSize;
 }
 
@@ -167,19 +148,6 @@ LIST& LIST::insertBefore(LIST_ITEM* item)
         linkOnly(item);
     } else {
         linkBefore(cPtr, item);
-        cPtr = item;
-    }
-    return *this;
-}
-
-LIST& LIST::insertAfter(LIST_ITEM* item)
-{
-    if (!item)
-        return *this;
-    if (!listSize) {
-        linkOnly(item);
-    } else {
-        linkAfter(cPtr, item);
         cPtr = item;
     }
     return *this;

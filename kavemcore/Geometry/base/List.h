@@ -363,6 +363,40 @@ private:
     template <class Pred> void mergeSort(const Pred& mayStayBefore);
 };
 
+// The links of one insertion, in the header: the body's builders insert
+// items by the ten thousand.
+inline void LIST::linkOnly(LIST_ITEM* item)
+{
+    item->prevPtr = item->nextPtr = nullptr;
+    cPtr = fPtr = lPtr = item;
+    listSize = 1;
+}
+
+inline void LIST::linkAfter(LIST_ITEM* pos, LIST_ITEM* item)
+{
+    item->nextPtr = pos->nextPtr;
+    item->prevPtr = pos;
+    if (pos->nextPtr)
+        pos->nextPtr->prevPtr = item;
+    else
+        lPtr = item;
+    pos->nextPtr = item;
+    ++listSize;
+}
+
+inline LIST& LIST::insertAfter(LIST_ITEM* item)
+{
+    if (!item)
+        return *this;
+    if (!listSize) {
+        linkOnly(item);
+    } else {
+        linkAfter(cPtr, item);
+        cPtr = item;
+    }
+    return *this;
+}
+
 // A list whose items are owned elsewhere: destroying it deletes none.
 class REF_LIST : public LIST {
 public:

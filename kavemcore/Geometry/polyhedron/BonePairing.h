@@ -6,28 +6,6 @@
 
 #include <vector>
 
-// list.insertAfter(item) for an item that is not null, written here so
-// that the conversions' many inserts are not calls.
-inline void LinkAfterCurrent(LIST& list, LIST_ITEM* item)
-{
-    LIST_ITEM* const at = list.cPtr;
-    if (!list.listSize) {
-        item->prevPtr = item->nextPtr = nullptr;
-        list.fPtr = list.lPtr = item;
-    } else {
-        LIST_ITEM* const next = at->nextPtr;
-        item->nextPtr = next;
-        item->prevPtr = at;
-        if (next)
-            next->prevPtr = item;
-        else
-            list.lPtr = item;
-        at->nextPtr = item;
-    }
-    list.cPtr = item;
-    ++list.listSize;
-}
-
 // Bones made by one side wait, by their vertex0, for the side that runs
 // them the other way.
 class BONE_PAIRING {
@@ -53,15 +31,15 @@ public:
             if (next < 0)
                 last_[static_cast<size_t>(to)] = before;
             bone->side1 = &side;
-            LinkAfterCurrent(side, &bone->ref1);
-            LinkAfterCurrent(body_.bones, bone);
+            side.insertAfter(&bone->ref1);
+            body_.bones.insertAfter(bone);
             return;
         }
         BODY_VERTEX* const v0 = vertices_[static_cast<size_t>(from)];
         BODY_VERTEX* const v1 = vertices_[static_cast<size_t>(to)];
         BODY_BONE* const bone = room_ ? room_->bone(v0, v1) : new BODY_BONE(v0, v1);
         bone->side0 = &side;
-        LinkAfterCurrent(side, &bone->ref0);
+        side.insertAfter(&bone->ref0);
         const int w = static_cast<int>(waits_.size());
         waits_.push_back({bone, -1, to});
         int& last = last_[static_cast<size_t>(from)];
@@ -81,7 +59,7 @@ public:
     void flush()
     {
         for (size_t v = 0; v < first_.size(); ++v) {
-            forEachWaiting(static_cast<int>(v), [this](BODY_BONE* bone) { LinkAfterCurrent(body_.bones, bone); });
+            forEachWaiting(static_cast<int>(v), [this](BODY_BONE* bone) { body_.bones.insertAfter(bone); });
             first_[v] = last_[v] = -1;
         }
         waits_.clear();

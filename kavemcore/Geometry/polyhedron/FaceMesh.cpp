@@ -271,7 +271,7 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
             BODY_SIDE* side = room.side();
             side->plane = mesh.sides[j].plane;
             side->key = j;
-            LinkAfterCurrent(body.sides, side);
+            body.sides.insertAfter(side);
             const int n = length - 1;
             for (int k = 1; k <= n; ++k)
                 pairing.addEdge(*side, loop[k], loop[k == n ? 1 : k + 1]);
@@ -288,7 +288,7 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
             BODY_SIDE* side = room.side();
             side->plane = mesh.sides[j].plane;
             side->key = j;
-            LinkAfterCurrent(body.sides, side);
+            body.sides.insertAfter(side);
             for (LIST_ITEM* e = static_cast<LIST*>(l)->fPtr; e; e = e->nextPtr)
                 pairing.addEdge(*side, static_cast<EDGE_ITEM*>(e)->from, static_cast<EDGE_ITEM*>(e)->to);
             backToBack = backToBack || BackToBackNeighbour(*side);
