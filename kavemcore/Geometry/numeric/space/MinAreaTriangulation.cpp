@@ -245,16 +245,22 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
 }
 #pragma GCC diagnostic pop
 
+// Split k with its sum where that is below the chain's least so far,
+// without a branch: with flat holes the sums tie to a rounding.
+inline void TakeIfLower(double sum, int k, CHAIN_END& e)
+{
+    const bool lower = sum < e.bestCost;
+    e.bestCost = lower ? sum : e.bestCost;
+    e.best = lower ? k : e.best;
+}
+
 // The split k of chain i .. j taken alone, after those before it.
 inline void OneSplit(int k, int first, const CROSS_ROWS& ab, const double* row, CHAIN_END& e, int zeroAxis)
 {
     const DEVORU v = DEVORU(ab.x[k - first], ab.y[k - first], ab.z[k - first]) +
                      DEVORU(e.bc.x[k], e.bc.y[k], e.bc.z[k]) + e.ca;
     const double sum = (row[k - first] + e.column[k]) + CrossWeight(v, zeroAxis);
-    if (sum < e.bestCost) {
-        e.bestCost = sum;
-        e.best = k;
-    }
+    TakeIfLower(sum, k, e);
 }
 
 // The splits k = i + 2 .. last of chain i .. j as LaneSplits takes them,
@@ -346,11 +352,7 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
             };
             // The chain's last split, after the others; the chain is done.
             auto finish = [&](int j, CHAIN_END& e) {
-                const double s = row[j - 1 - first] + weightAt(e, j - 1);
-                if (s < e.bestCost) {
-                    e.bestCost = s;
-                    e.best = j - 1;
-                }
+                TakeIfLower(row[j - 1 - first] + weightAt(e, j - 1), j - 1, e);
                 const size_t ij = cell(i, j);
                 split[ij] = e.best;
                 cost[ij] = row[j - first] = e.bestCost;
