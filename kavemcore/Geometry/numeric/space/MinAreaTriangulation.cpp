@@ -46,7 +46,7 @@ struct CROSS_ROWS {
 };
 
 // One coordinate axis (0, 1, 2: x, y, z) of cross products.
-inline const double* AxisRow(const CROSS_ROWS& r, int axis) { return axis == 0 ? r.x : axis == 1 ? r.y : r.z; }
+inline double* AxisRow(const CROSS_ROWS& r, int axis) { return axis == 0 ? r.x : axis == 1 ? r.y : r.z; }
 inline double AxisOf(const DEVORU& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 // The coordinate axis that is 0 at every corner while the others are 0 or
@@ -67,9 +67,16 @@ int ZeroAxis(int n, const DEVORU* p)
     return -1;
 }
 
-// The weight of a triangle from the sum of its cross products: its size,
-// or where the corners' axis is 0 (see ZeroAxis) its size in that axis.
-inline double CrossWeight(const DEVORU& v, int zeroAxis) { return zeroAxis >= 0 ? std::fabs(AxisOf(v, zeroAxis)) : abs(v); }
+// The weight of a triangle from its cross products ab[abAt], bc[bcAt] and
+// ca: the size of their sum, or where the corners' axis is 0 (see
+// ZeroAxis) the size of its coordinate in that axis, the only rows kept.
+inline double CrossWeight(const CROSS_ROWS& ab, size_t abAt, const CROSS_ROWS& bc, size_t bcAt, const DEVORU& ca,
+                          int zeroAxis)
+{
+    if (zeroAxis >= 0)
+        return std::fabs((AxisRow(ab, zeroAxis)[abAt] + AxisRow(bc, zeroAxis)[bcAt]) + AxisOf(ca, zeroAxis));
+    return abs(DEVORU(ab.x[abAt], ab.y[abAt], ab.z[abAt]) + DEVORU(bc.x[bcAt], bc.y[bcAt], bc.z[bcAt]) + ca);
+}
 
 // The lanes' places start above every split: of equal sums the smaller
 // split wins, and a lane that took no sum (all of them infinite) never
@@ -257,9 +264,7 @@ inline void TakeIfLower(double sum, int k, CHAIN_END& e)
 // The split k of chain i .. j taken alone, after those before it.
 inline void OneSplit(int k, int first, const CROSS_ROWS& ab, const double* row, CHAIN_END& e, int zeroAxis)
 {
-    const DEVORU v = DEVORU(ab.x[k - first], ab.y[k - first], ab.z[k - first]) +
-                     DEVORU(e.bc.x[k], e.bc.y[k], e.bc.z[k]) + e.ca;
-    const double sum = (row[k - first] + e.column[k]) + CrossWeight(v, zeroAxis);
+    const double sum = (row[k - first] + e.column[k]) + CrossWeight(ab, size_t(k - first), e.bc, size_t(k), e.ca, zeroAxis);
     TakeIfLower(sum, k, e);
 }
 
@@ -306,8 +311,24 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
         return CROSS_ROWS{crosses.x + at, crosses.y + at, crosses.z + at};
     };
 
+    // Of flat corners, the two coordinates that are not 0, u and w, give the
+    // one cross-product coordinate kept as p[i] & p[k] gives it.
+    double* const u = lastCrosses + 3 * size_t(n) * kLastBlock;
+    double* const w = u + n;
+    if (flat) {
+        for (int i = 0; i < n; ++i) {
+            u[i] = AxisOf(p[i], (axis + 1) % 3);
+            w[i] = AxisOf(p[i], (axis + 2) % 3);
+        }
+    }
     for (int i = 0; i + 1 < n; ++i) {
         const CROSS_ROWS r = crossesOf(i, 1);
+        if (flat) {
+            double* const to = AxisRow(r, axis) - (i + 1);
+            for (int k = i + 1; k < n; ++k)
+                to[k] = u[i] * w[k] - w[i] * u[k];
+            continue;
+        }
         for (int k = i + 1; k < n; ++k) {
             const DEVORU d = p[i] & p[k];
             r.x[k - i - 1] = d.x;
@@ -324,6 +345,12 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
         const int j1 = j0 + kLastBlock < n ? j0 + kLastBlock : n;
         for (int j = j0; j < j1; ++j) {
             const CROSS_ROWS toLast = toLastOf(j - j0);
+            if (flat) {
+                double* const to = AxisRow(toLast, axis);
+                for (int k = 0; k < j; ++k)
+                    to[k] = u[k] * w[j] - w[k] * u[j];
+                continue;
+            }
             for (int k = 0; k < j; ++k) {
                 const DEVORU d = p[k] & p[j];
                 toLast.x[k] = d.x;
@@ -339,10 +366,7 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
             const CROSS_ROWS ab = crossesOf(i, 2);
             // weight(p[i], p[k], p[j]) from the cross products kept.
             auto weightAt = [&](const CHAIN_END& e, int k) {
-                const size_t ik = size_t(k - i - 1);
-                return CrossWeight(DEVORU(fromFirst.x[ik], fromFirst.y[ik], fromFirst.z[ik]) +
-                                       DEVORU(e.bc.x[k], e.bc.y[k], e.bc.z[k]) + e.ca,
-                                   axis);
+                return CrossWeight(fromFirst, size_t(k - i - 1), e.bc, size_t(k), e.ca, axis);
             };
             // The chain i .. j's first split, before the others.
             auto start = [&](int j) {
@@ -448,7 +472,7 @@ void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split,
     // k = i + 1 .. n - 1 (the rows' cells and one more a row); and, for
     // each of a block of last corners j, p[k] & p[j] for k < j side by side.
     const size_t pairs = cells + size_t(n) - 1;
-    const size_t doubles = cells + 3 * pairs + 3 * size_t(n) * kLastBlock;
+    const size_t doubles = cells + 3 * pairs + 3 * size_t(n) * kLastBlock + 2 * size_t(n);
     double stackBlock[kStackDoubles];
     DOUBLE_ARRAY heapBlock;
     double* block = stackBlock;
