@@ -250,7 +250,6 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
         }
     }
 }
-#pragma GCC diagnostic pop
 
 // Split k with its sum where that is below the chain's least so far,
 // without a branch: with flat holes the sums tie to a rounding.
@@ -267,6 +266,55 @@ inline void OneSplit(int k, int first, const CROSS_ROWS& ab, const double* row, 
     const double sum = (row[k - first] + e.column[k]) + CrossWeight(ab, size_t(k - first), e.bc, size_t(k), e.ca, zeroAxis);
     TakeIfLower(sum, k, e);
 }
+
+// The weights of kTogether chains at once, chain c's at split at[c], each
+// as CrossWeight gives it; fromFirst[k - i - 1] is p[i] & p[k]. Wide: the
+// processor has the wide lanes.
+template <bool Wide>
+__attribute__((always_inline)) inline void GroupWeights(const CROSS_ROWS& fromFirst, int i, const CHAIN_END* ends,
+                                                        const int* at, int zeroAxis, WIDE_LANES& weights)
+{
+    using Lanes = WIDE_LANES;
+    static_assert(sizeof(Lanes) == kTogether * sizeof(double), "a lane a chain");
+    Lanes x, y, z;
+    if (zeroAxis >= 0) {
+        const double* const ab = AxisRow(fromFirst, zeroAxis);
+#pragma GCC unroll 8
+        for (int c = 0; c < kTogether; ++c) {
+            x[c] = ab[at[c] - i - 1];
+            y[c] = AxisRow(ends[c].bc, zeroAxis)[at[c]];
+            z[c] = AxisOf(ends[c].ca, zeroAxis);
+        }
+        weights = (x + y) + z;
+        TakeSizes(weights);
+        return;
+    }
+    Lanes bx, by, bz, cx, cy, cz;
+#pragma GCC unroll 8
+    for (int c = 0; c < kTogether; ++c) {
+        const size_t ik = size_t(at[c] - i - 1), k = size_t(at[c]);
+        x[c] = fromFirst.x[ik];
+        y[c] = fromFirst.y[ik];
+        z[c] = fromFirst.z[ik];
+        bx[c] = ends[c].bc.x[k];
+        by[c] = ends[c].bc.y[k];
+        bz[c] = ends[c].bc.z[k];
+        cx[c] = ends[c].ca.x;
+        cy[c] = ends[c].ca.y;
+        cz[c] = ends[c].ca.z;
+    }
+    const Lanes vx = (x + bx) + cx, vy = (y + by) + cy, vz = (z + bz) + cz;
+    weights = vx * vx + vy * vy + vz * vz;
+    if constexpr (Wide) {
+        TakeRoots(weights);
+    } else {
+        const DOUBLE_LANES low = SquareRoots(DOUBLE_LANES{weights[0], weights[1]});
+        const DOUBLE_LANES high = SquareRoots(DOUBLE_LANES{weights[2], weights[3]});
+        weights = Lanes{low[0], low[1], high[0], high[1]};
+    }
+}
+
+#pragma GCC diagnostic pop
 
 // The splits k = i + 2 .. last of chain i .. j as LaneSplits takes them,
 // in lanes of Lanes, then of four when Lanes are wider, then in pairs,
@@ -375,11 +423,15 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
                 return e;
             };
             // The chain's last split, after the others; the chain is done.
-            auto finish = [&](int j, CHAIN_END& e) {
-                TakeIfLower(row[j - 1 - first] + weightAt(e, j - 1), j - 1, e);
+            // The chain's result to the table; the chain is done.
+            auto store = [&](int j, const CHAIN_END& e) {
                 const size_t ij = cell(i, j);
                 split[ij] = e.best;
                 cost[ij] = row[j - first] = e.bestCost;
+            };
+            auto finish = [&](int j, CHAIN_END& e) {
+                TakeIfLower(row[j - 1 - first] + weightAt(e, j - 1), j - 1, e);
+                store(j, e);
             };
             int j = first > j0 ? first : j0;
             if (j == first && j < j1) {
@@ -391,12 +443,24 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
             // Chains i .. j to i .. j + kTogether - 1 together: their splits
             // up to j - 2 in the same lanes, then the later ones in order.
             constexpr int width = sizeof(Lanes) / sizeof(double);
+            constexpr bool wideGroup = sizeof(Lanes) >= sizeof(WIDE_LANES);
             while (j < j1) {
                 if (j + kTogether <= j1 && j - 2 - first + 1 >= width) {
+                    // Their first and last splits' weights a lane a chain.
                     CHAIN_END ends[kTogether];
+                    int firstAt[kTogether], lastAt[kTogether];
+#pragma GCC unroll 8
+                    for (int c = 0; c < kTogether; ++c) {
+                        ends[c] = CHAIN_END{p[j + c] & p[i], toLastOf(j + c - j0), cost + cell(0, j + c), 0, i + 1};
+                        firstAt[c] = i + 1;
+                        lastAt[c] = j + c - 1;
+                    }
+                    WIDE_LANES firstWeights, lastWeights;
+                    GroupWeights<wideGroup>(fromFirst, i, ends, firstAt, axis, firstWeights);
+                    GroupWeights<wideGroup>(fromFirst, i, ends, lastAt, axis, lastWeights);
 #pragma GCC unroll 8
                     for (int c = 0; c < kTogether; ++c)
-                        ends[c] = start(j + c);
+                        ends[c].bestCost = firstWeights[c] + ends[c].column[i + 1];
                     int k = first;
                     if (!flat)
                         LaneSplits<Lanes, kTogether, false>(k, j - 2, first, ab, row, ends, axis);
@@ -406,7 +470,8 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
                     for (int c = 0; c < kTogether; ++c) {
                         for (k = j - 1; k <= j + c - 2; ++k)
                             OneSplit(k, first, ab, row, ends[c], axis);
-                        finish(j + c, ends[c]);
+                        TakeIfLower(row[j + c - 1 - first] + lastWeights[c], j + c - 1, ends[c]);
+                        store(j + c, ends[c]);
                     }
                     j += kTogether;
                 } else {
