@@ -29,6 +29,10 @@ constexpr size_t kStackDoubles = 4 * MIN_AREA_STACK_CELLS;
 // chains of one first corner at once.
 constexpr int kLastBlock = 8;
 constexpr int kTogether = 4;
+// The splits of such chains that come after those they share, before
+// their last ones: one of the second chain, two of the third, and so on;
+// in vectors of kTogether.
+constexpr int kMiddleLanes = (kTogether * (kTogether - 1) / 2 + kTogether - 1) / kTogether * kTogether;
 
 // A block count that a fixed array can hold.
 int blockCount(size_t n)
@@ -267,12 +271,14 @@ inline void OneSplit(int k, int first, const CROSS_ROWS& ab, const double* row, 
     TakeIfLower(sum, k, e);
 }
 
-// The weights of kTogether chains at once, chain c's at split at[c], each
-// as CrossWeight gives it; fromFirst[k - i - 1] is p[i] & p[k]. Wide: the
-// processor has the wide lanes.
+// The weights of kTogether splits of chains i .. j at once, lane l's of
+// chain ends[chainOf[l]] at split at[l], each as CrossWeight gives it;
+// fromFirst[k - i - 1] is p[i] & p[k]. Wide: the processor has the wide
+// lanes.
 template <bool Wide>
 __attribute__((always_inline)) inline void GroupWeights(const CROSS_ROWS& fromFirst, int i, const CHAIN_END* ends,
-                                                        const int* at, int zeroAxis, WIDE_LANES& weights)
+                                                        const int* chainOf, const int* at, int zeroAxis,
+                                                        WIDE_LANES& weights)
 {
     using Lanes = WIDE_LANES;
     static_assert(sizeof(Lanes) == kTogether * sizeof(double), "a lane a chain");
@@ -282,8 +288,8 @@ __attribute__((always_inline)) inline void GroupWeights(const CROSS_ROWS& fromFi
 #pragma GCC unroll 8
         for (int c = 0; c < kTogether; ++c) {
             x[c] = ab[at[c] - i - 1];
-            y[c] = AxisRow(ends[c].bc, zeroAxis)[at[c]];
-            z[c] = AxisOf(ends[c].ca, zeroAxis);
+            y[c] = AxisRow(ends[chainOf[c]].bc, zeroAxis)[at[c]];
+            z[c] = AxisOf(ends[chainOf[c]].ca, zeroAxis);
         }
         weights = (x + y) + z;
         TakeSizes(weights);
@@ -296,12 +302,13 @@ __attribute__((always_inline)) inline void GroupWeights(const CROSS_ROWS& fromFi
         x[c] = fromFirst.x[ik];
         y[c] = fromFirst.y[ik];
         z[c] = fromFirst.z[ik];
-        bx[c] = ends[c].bc.x[k];
-        by[c] = ends[c].bc.y[k];
-        bz[c] = ends[c].bc.z[k];
-        cx[c] = ends[c].ca.x;
-        cy[c] = ends[c].ca.y;
-        cz[c] = ends[c].ca.z;
+        const CHAIN_END& e = ends[chainOf[c]];
+        bx[c] = e.bc.x[k];
+        by[c] = e.bc.y[k];
+        bz[c] = e.bc.z[k];
+        cx[c] = e.ca.x;
+        cy[c] = e.ca.y;
+        cz[c] = e.ca.z;
     }
     const Lanes vx = (x + bx) + cx, vy = (y + by) + cy, vz = (z + bz) + cz;
     weights = vx * vx + vy * vy + vz * vz;
@@ -446,18 +453,35 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
             constexpr bool wideGroup = sizeof(Lanes) >= sizeof(WIDE_LANES);
             while (j < j1) {
                 if (j + kTogether <= j1 && j - 2 - first + 1 >= width) {
-                    // Their first and last splits' weights a lane a chain.
+                    // Their first and last splits' weights a lane a chain,
+                    // and those of the splits between, from j - 1 on, side
+                    // by side (the last lanes repeat the last).
                     CHAIN_END ends[kTogether];
-                    int firstAt[kTogether], lastAt[kTogether];
+                    int chains[kTogether], firstAt[kTogether], lastAt[kTogether];
+                    int middleChain[kMiddleLanes], middleAt[kMiddleLanes];
+                    int m = 0;
 #pragma GCC unroll 8
                     for (int c = 0; c < kTogether; ++c) {
                         ends[c] = CHAIN_END{p[j + c] & p[i], toLastOf(j + c - j0), cost + cell(0, j + c), 0, i + 1};
+                        chains[c] = c;
                         firstAt[c] = i + 1;
                         lastAt[c] = j + c - 1;
+                        for (int k = j - 1; k <= j + c - 2; ++k, ++m) {
+                            middleChain[m] = c;
+                            middleAt[m] = k;
+                        }
                     }
-                    WIDE_LANES firstWeights, lastWeights;
-                    GroupWeights<wideGroup>(fromFirst, i, ends, firstAt, axis, firstWeights);
-                    GroupWeights<wideGroup>(fromFirst, i, ends, lastAt, axis, lastWeights);
+                    for (; m < kMiddleLanes; ++m) {
+                        middleChain[m] = middleChain[m - 1];
+                        middleAt[m] = middleAt[m - 1];
+                    }
+                    WIDE_LANES firstWeights, lastWeights, middleWeights[kMiddleLanes / kTogether];
+                    GroupWeights<wideGroup>(fromFirst, i, ends, chains, firstAt, axis, firstWeights);
+                    GroupWeights<wideGroup>(fromFirst, i, ends, chains, lastAt, axis, lastWeights);
+#pragma GCC unroll 8
+                    for (int v = 0; v < kMiddleLanes / kTogether; ++v)
+                        GroupWeights<wideGroup>(fromFirst, i, ends, middleChain + v * kTogether,
+                                                middleAt + v * kTogether, axis, middleWeights[v]);
 #pragma GCC unroll 8
                     for (int c = 0; c < kTogether; ++c)
                         ends[c].bestCost = firstWeights[c] + ends[c].column[i + 1];
@@ -468,8 +492,11 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
                         LaneSplits<Lanes, kTogether, true>(k, j - 2, first, ab, row, ends, axis);
 #pragma GCC unroll 8
                     for (int c = 0; c < kTogether; ++c) {
-                        for (k = j - 1; k <= j + c - 2; ++k)
-                            OneSplit(k, first, ab, row, ends[c], axis);
+                        m = c * (c - 1) / 2;
+                        for (k = j - 1; k <= j + c - 2; ++k, ++m)
+                            TakeIfLower((row[k - first] + ends[c].column[k]) +
+                                            middleWeights[m / kTogether][m % kTogether],
+                                        k, ends[c]);
                         TakeIfLower(row[j + c - 1 - first] + lastWeights[c], j + c - 1, ends[c]);
                         store(j + c, ends[c]);
                     }
