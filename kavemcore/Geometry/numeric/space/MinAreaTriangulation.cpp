@@ -29,6 +29,10 @@ constexpr size_t kStackDoubles = 4 * MIN_AREA_STACK_CELLS;
 // chains of one first corner at once.
 constexpr int kLastBlock = 8;
 constexpr int kTogether = 4;
+// The splits of such chains that come after those they share, before
+// their last ones: one of the second chain, two of the third, and so on;
+// in vectors of kTogether.
+constexpr int kMiddleLanes = (kTogether * (kTogether - 1) / 2 + kTogether - 1) / kTogether * kTogether;
 
 // A block count that a fixed array can hold.
 int blockCount(size_t n)
@@ -46,7 +50,7 @@ struct CROSS_ROWS {
 };
 
 // One coordinate axis (0, 1, 2: x, y, z) of cross products.
-inline const double* AxisRow(const CROSS_ROWS& r, int axis) { return axis == 0 ? r.x : axis == 1 ? r.y : r.z; }
+inline double* AxisRow(const CROSS_ROWS& r, int axis) { return axis == 0 ? r.x : axis == 1 ? r.y : r.z; }
 inline double AxisOf(const DEVORU& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 // The coordinate axis that is 0 at every corner while the others are 0 or
@@ -67,9 +71,16 @@ int ZeroAxis(int n, const DEVORU* p)
     return -1;
 }
 
-// The weight of a triangle from the sum of its cross products: its size,
-// or where the corners' axis is 0 (see ZeroAxis) its size in that axis.
-inline double CrossWeight(const DEVORU& v, int zeroAxis) { return zeroAxis >= 0 ? std::fabs(AxisOf(v, zeroAxis)) : abs(v); }
+// The weight of a triangle from its cross products ab[abAt], bc[bcAt] and
+// ca: the size of their sum, or where the corners' axis is 0 (see
+// ZeroAxis) the size of its coordinate in that axis, the only rows kept.
+inline double CrossWeight(const CROSS_ROWS& ab, size_t abAt, const CROSS_ROWS& bc, size_t bcAt, const DEVORU& ca,
+                          int zeroAxis)
+{
+    if (zeroAxis >= 0)
+        return std::fabs((AxisRow(ab, zeroAxis)[abAt] + AxisRow(bc, zeroAxis)[bcAt]) + AxisOf(ca, zeroAxis));
+    return abs(DEVORU(ab.x[abAt], ab.y[abAt], ab.z[abAt]) + DEVORU(bc.x[bcAt], bc.y[bcAt], bc.z[bcAt]) + ca);
+}
 
 // The lanes' places start above every split: of equal sums the smaller
 // split wins, and a lane that took no sum (all of them infinite) never
@@ -243,19 +254,74 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
         }
     }
 }
-#pragma GCC diagnostic pop
+
+// Split k with its sum where that is below the chain's least so far,
+// without a branch: with flat holes the sums tie to a rounding.
+inline void TakeIfLower(double sum, int k, CHAIN_END& e)
+{
+    const bool lower = sum < e.bestCost;
+    e.bestCost = lower ? sum : e.bestCost;
+    e.best = lower ? k : e.best;
+}
 
 // The split k of chain i .. j taken alone, after those before it.
 inline void OneSplit(int k, int first, const CROSS_ROWS& ab, const double* row, CHAIN_END& e, int zeroAxis)
 {
-    const DEVORU v = DEVORU(ab.x[k - first], ab.y[k - first], ab.z[k - first]) +
-                     DEVORU(e.bc.x[k], e.bc.y[k], e.bc.z[k]) + e.ca;
-    const double sum = (row[k - first] + e.column[k]) + CrossWeight(v, zeroAxis);
-    if (sum < e.bestCost) {
-        e.bestCost = sum;
-        e.best = k;
+    const double sum = (row[k - first] + e.column[k]) + CrossWeight(ab, size_t(k - first), e.bc, size_t(k), e.ca, zeroAxis);
+    TakeIfLower(sum, k, e);
+}
+
+// The weights of kTogether splits of chains i .. j at once, lane l's of
+// chain ends[chainOf[l]] at split at[l], each as CrossWeight gives it;
+// fromFirst[k - i - 1] is p[i] & p[k]. Wide: the processor has the wide
+// lanes.
+template <bool Wide>
+__attribute__((always_inline)) inline void GroupWeights(const CROSS_ROWS& fromFirst, int i, const CHAIN_END* ends,
+                                                        const int* chainOf, const int* at, int zeroAxis,
+                                                        WIDE_LANES& weights)
+{
+    using Lanes = WIDE_LANES;
+    static_assert(sizeof(Lanes) == kTogether * sizeof(double), "a lane a chain");
+    Lanes x, y, z;
+    if (zeroAxis >= 0) {
+        const double* const ab = AxisRow(fromFirst, zeroAxis);
+#pragma GCC unroll 8
+        for (int c = 0; c < kTogether; ++c) {
+            x[c] = ab[at[c] - i - 1];
+            y[c] = AxisRow(ends[chainOf[c]].bc, zeroAxis)[at[c]];
+            z[c] = AxisOf(ends[chainOf[c]].ca, zeroAxis);
+        }
+        weights = (x + y) + z;
+        TakeSizes(weights);
+        return;
+    }
+    Lanes bx, by, bz, cx, cy, cz;
+#pragma GCC unroll 8
+    for (int c = 0; c < kTogether; ++c) {
+        const size_t ik = size_t(at[c] - i - 1), k = size_t(at[c]);
+        x[c] = fromFirst.x[ik];
+        y[c] = fromFirst.y[ik];
+        z[c] = fromFirst.z[ik];
+        const CHAIN_END& e = ends[chainOf[c]];
+        bx[c] = e.bc.x[k];
+        by[c] = e.bc.y[k];
+        bz[c] = e.bc.z[k];
+        cx[c] = e.ca.x;
+        cy[c] = e.ca.y;
+        cz[c] = e.ca.z;
+    }
+    const Lanes vx = (x + bx) + cx, vy = (y + by) + cy, vz = (z + bz) + cz;
+    weights = vx * vx + vy * vy + vz * vz;
+    if constexpr (Wide) {
+        TakeRoots(weights);
+    } else {
+        const DOUBLE_LANES low = SquareRoots(DOUBLE_LANES{weights[0], weights[1]});
+        const DOUBLE_LANES high = SquareRoots(DOUBLE_LANES{weights[2], weights[3]});
+        weights = Lanes{low[0], low[1], high[0], high[1]};
     }
 }
+
+#pragma GCC diagnostic pop
 
 // The splits k = i + 2 .. last of chain i .. j as LaneSplits takes them,
 // in lanes of Lanes, then of four when Lanes are wider, then in pairs,
@@ -300,8 +366,24 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
         return CROSS_ROWS{crosses.x + at, crosses.y + at, crosses.z + at};
     };
 
+    // Of flat corners, the two coordinates that are not 0, u and w, give the
+    // one cross-product coordinate kept as p[i] & p[k] gives it.
+    double* const u = lastCrosses + 3 * size_t(n) * kLastBlock;
+    double* const w = u + n;
+    if (flat) {
+        for (int i = 0; i < n; ++i) {
+            u[i] = AxisOf(p[i], (axis + 1) % 3);
+            w[i] = AxisOf(p[i], (axis + 2) % 3);
+        }
+    }
     for (int i = 0; i + 1 < n; ++i) {
         const CROSS_ROWS r = crossesOf(i, 1);
+        if (flat) {
+            double* const to = AxisRow(r, axis) - (i + 1);
+            for (int k = i + 1; k < n; ++k)
+                to[k] = u[i] * w[k] - w[i] * u[k];
+            continue;
+        }
         for (int k = i + 1; k < n; ++k) {
             const DEVORU d = p[i] & p[k];
             r.x[k - i - 1] = d.x;
@@ -318,6 +400,12 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
         const int j1 = j0 + kLastBlock < n ? j0 + kLastBlock : n;
         for (int j = j0; j < j1; ++j) {
             const CROSS_ROWS toLast = toLastOf(j - j0);
+            if (flat) {
+                double* const to = AxisRow(toLast, axis);
+                for (int k = 0; k < j; ++k)
+                    to[k] = u[k] * w[j] - w[k] * u[j];
+                continue;
+            }
             for (int k = 0; k < j; ++k) {
                 const DEVORU d = p[k] & p[j];
                 toLast.x[k] = d.x;
@@ -333,10 +421,7 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
             const CROSS_ROWS ab = crossesOf(i, 2);
             // weight(p[i], p[k], p[j]) from the cross products kept.
             auto weightAt = [&](const CHAIN_END& e, int k) {
-                const size_t ik = size_t(k - i - 1);
-                return CrossWeight(DEVORU(fromFirst.x[ik], fromFirst.y[ik], fromFirst.z[ik]) +
-                                       DEVORU(e.bc.x[k], e.bc.y[k], e.bc.z[k]) + e.ca,
-                                   axis);
+                return CrossWeight(fromFirst, size_t(k - i - 1), e.bc, size_t(k), e.ca, axis);
             };
             // The chain i .. j's first split, before the others.
             auto start = [&](int j) {
@@ -345,15 +430,15 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
                 return e;
             };
             // The chain's last split, after the others; the chain is done.
-            auto finish = [&](int j, CHAIN_END& e) {
-                const double s = row[j - 1 - first] + weightAt(e, j - 1);
-                if (s < e.bestCost) {
-                    e.bestCost = s;
-                    e.best = j - 1;
-                }
+            // The chain's result to the table; the chain is done.
+            auto store = [&](int j, const CHAIN_END& e) {
                 const size_t ij = cell(i, j);
                 split[ij] = e.best;
                 cost[ij] = row[j - first] = e.bestCost;
+            };
+            auto finish = [&](int j, CHAIN_END& e) {
+                TakeIfLower(row[j - 1 - first] + weightAt(e, j - 1), j - 1, e);
+                store(j, e);
             };
             int j = first > j0 ? first : j0;
             if (j == first && j < j1) {
@@ -365,12 +450,41 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
             // Chains i .. j to i .. j + kTogether - 1 together: their splits
             // up to j - 2 in the same lanes, then the later ones in order.
             constexpr int width = sizeof(Lanes) / sizeof(double);
+            constexpr bool wideGroup = sizeof(Lanes) >= sizeof(WIDE_LANES);
             while (j < j1) {
                 if (j + kTogether <= j1 && j - 2 - first + 1 >= width) {
+                    // Their first and last splits' weights a lane a chain,
+                    // and those of the splits between, from j - 1 on, side
+                    // by side (the last lanes repeat the last).
                     CHAIN_END ends[kTogether];
+                    int chains[kTogether], firstAt[kTogether], lastAt[kTogether];
+                    int middleChain[kMiddleLanes], middleAt[kMiddleLanes];
+                    int m = 0;
+#pragma GCC unroll 8
+                    for (int c = 0; c < kTogether; ++c) {
+                        ends[c] = CHAIN_END{p[j + c] & p[i], toLastOf(j + c - j0), cost + cell(0, j + c), 0, i + 1};
+                        chains[c] = c;
+                        firstAt[c] = i + 1;
+                        lastAt[c] = j + c - 1;
+                        for (int k = j - 1; k <= j + c - 2; ++k, ++m) {
+                            middleChain[m] = c;
+                            middleAt[m] = k;
+                        }
+                    }
+                    for (; m < kMiddleLanes; ++m) {
+                        middleChain[m] = middleChain[m - 1];
+                        middleAt[m] = middleAt[m - 1];
+                    }
+                    WIDE_LANES firstWeights, lastWeights, middleWeights[kMiddleLanes / kTogether];
+                    GroupWeights<wideGroup>(fromFirst, i, ends, chains, firstAt, axis, firstWeights);
+                    GroupWeights<wideGroup>(fromFirst, i, ends, chains, lastAt, axis, lastWeights);
+#pragma GCC unroll 8
+                    for (int v = 0; v < kMiddleLanes / kTogether; ++v)
+                        GroupWeights<wideGroup>(fromFirst, i, ends, middleChain + v * kTogether,
+                                                middleAt + v * kTogether, axis, middleWeights[v]);
 #pragma GCC unroll 8
                     for (int c = 0; c < kTogether; ++c)
-                        ends[c] = start(j + c);
+                        ends[c].bestCost = firstWeights[c] + ends[c].column[i + 1];
                     int k = first;
                     if (!flat)
                         LaneSplits<Lanes, kTogether, false>(k, j - 2, first, ab, row, ends, axis);
@@ -378,9 +492,13 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
                         LaneSplits<Lanes, kTogether, true>(k, j - 2, first, ab, row, ends, axis);
 #pragma GCC unroll 8
                     for (int c = 0; c < kTogether; ++c) {
-                        for (k = j - 1; k <= j + c - 2; ++k)
-                            OneSplit(k, first, ab, row, ends[c], axis);
-                        finish(j + c, ends[c]);
+                        m = c * (c - 1) / 2;
+                        for (k = j - 1; k <= j + c - 2; ++k, ++m)
+                            TakeIfLower((row[k - first] + ends[c].column[k]) +
+                                            middleWeights[m / kTogether][m % kTogether],
+                                        k, ends[c]);
+                        TakeIfLower(row[j + c - 1 - first] + lastWeights[c], j + c - 1, ends[c]);
+                        store(j + c, ends[c]);
                     }
                     j += kTogether;
                 } else {
@@ -446,7 +564,7 @@ void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split,
     // k = i + 1 .. n - 1 (the rows' cells and one more a row); and, for
     // each of a block of last corners j, p[k] & p[j] for k < j side by side.
     const size_t pairs = cells + size_t(n) - 1;
-    const size_t doubles = cells + 3 * pairs + 3 * size_t(n) * kLastBlock;
+    const size_t doubles = cells + 3 * pairs + 3 * size_t(n) * kLastBlock + 2 * size_t(n);
     double stackBlock[kStackDoubles];
     DOUBLE_ARRAY heapBlock;
     double* block = stackBlock;
