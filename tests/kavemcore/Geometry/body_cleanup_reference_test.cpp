@@ -4,6 +4,7 @@
 #include "BodyTestSupport.h"
 
 #include "Geometry/Body.h"
+#include "Geometry/BodyEditing.h"
 #include "Geometry/base/DevoruHelpers.h"
 #include "Geometry/numeric/SpacePrimitives.h"
 
@@ -173,11 +174,6 @@ void PlainTriangleApexes(BODY& body, double tolerance)
             body.raiseTriangleToApex(*record.side, record.apex);
 }
 
-LIST_ITEM* NextInLoop(const LIST& list, LIST_ITEM* item)
-{
-    return item->nextPtr ? item->nextPtr : list.fPtr;
-}
-
 // Bones counted at every vertex; from each bone's ends, in bone order,
 // vertices of two bones merged away while they last; sides left with two
 // bones dissolved; every vertex without a bone deleted in one walk at the
@@ -200,7 +196,7 @@ void PlainTwoBoneVertices(BODY& body)
             BODY_SIDE& side = end == 0 ? *b->side1 : *b->side0;
             LIST_ITEM* mine = end == 0 ? &b->ref1 : &b->ref0;
             while (here->key == 2) {
-                LIST_ITEM* following = NextInLoop(side, mine);
+                LIST_ITEM* following = body_editing::NextCyclic(side, mine);
                 BODY_BONE* o = RefBone(following);
                 BODY_VERTEX* far = RefEnd(following);
                 if (o == b || far == other || RefStart(following) != here)
