@@ -17,11 +17,24 @@ using namespace body_editing;
 
 void BODY::removeTwoBoneVertices()
 {
+    // Each bone counts at both ends. When the sides hold two references a
+    // bone, every bone of the list is held by both, and the count goes
+    // through the sides' references, which lie near each other, instead of
+    // along the bone list, which jumps about in memory.
     vertices.setAllKeys(0);
-    for (LIST_ITEM* p = bones.fPtr; p; p = p->nextPtr) {
-        BODY_BONE* b = static_cast<BODY_BONE*>(p);
-        ++b->vertex0->key;
-        ++b->vertex1->key;
+    size_t refs = 0;
+    for (LIST_ITEM* s = sides.fPtr; s; s = s->nextPtr)
+        for (LIST_ITEM* r = static_cast<BODY_SIDE*>(s)->fPtr; r; r = r->nextPtr) {
+            ++RefStart(r)->key;
+            ++refs;
+        }
+    if (refs != 2 * size_t(bones.listSize)) {
+        vertices.setAllKeys(0);
+        for (LIST_ITEM* p = bones.fPtr; p; p = p->nextPtr) {
+            BODY_BONE* b = static_cast<BODY_BONE*>(p);
+            ++b->vertex0->key;
+            ++b->vertex1->key;
+        }
     }
 
     // Merging starts only at a vertex of two bones. Vertices of no bone met

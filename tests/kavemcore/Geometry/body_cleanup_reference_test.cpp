@@ -38,6 +38,8 @@ struct TORUS {
     int splitRing;
     // Vertices of no bone first, amid the others and last.
     bool loose;
+    // The first face left out, so that the bones around it are open.
+    bool holed = false;
 };
 
 // A torus of around x rings quads, each split into two triangles along the
@@ -61,6 +63,8 @@ void MakeTorus(BODY& body, const TORUS& t)
             faces.push_back({a, b, c});
             faces.push_back({a, c, d});
         }
+    if (t.holed)
+        faces.erase(faces.begin());
     if (t.splitRing >= 0) {
         std::map<std::pair<int, int>, int> middle;
         for (int i = 0; i < t.around; ++i) {
@@ -234,7 +238,7 @@ TEST(BodyCleanupReference, PassesMatchTheirPlainStepsBitForBit)
 {
     const TORUS tori[] = {
         {60, 16, 0.01, 285, 0, -1, false}, {60, 16, 0.0003, 7, 0, 5, true}, {48, 12, 0.002, 11, 2, 7, true},
-        {40, 10, 0, 3, 3, -1, true},
+        {40, 10, 0, 3, 3, -1, true}, {48, 12, 0.002, 13, 0, 3, true, true},
     };
     body_test::CLEANUP_PASSES plain;
     plain.apexes = PlainTriangleApexes;
@@ -258,7 +262,8 @@ TEST(BodyCleanupReference, PassesMatchTheirPlainStepsBitForBit)
     for (const TORUS& t : tori)
         for (const RUN& run : runs) {
             const std::string label = std::string(run.name) + ", noise " + std::to_string(t.noise) + ", flat rings " +
-                                      std::to_string(t.flatRings) + ", split ring " + std::to_string(t.splitRing);
+                                      std::to_string(t.flatRings) + ", split ring " + std::to_string(t.splitRing) +
+                                      (t.holed ? ", holed" : "");
             BODY ours, reference;
             MakeTorus(ours, t);
             MakeTorus(reference, t);
