@@ -90,15 +90,13 @@ bool Unitish(const DEVORU& n)
     return l2 >= 0.25 && l2 <= 4;
 }
 
+// Worked out in full and told known or not at the end, without a branch, so
+// that the walk over the triangles need not wait for it.
 APEX_ESTIMATE EstimateApex(const PLANE& a, const PLANE& b, const PLANE& c)
 {
     APEX_ESTIMATE e;
-    if (!Unitish(a.normal) || !Unitish(b.normal) || !Unitish(c.normal))
-        return e;
     const DEVORU bc = b.normal & c.normal, ca = c.normal & a.normal, ab = a.normal & b.normal;
     const double det = a.normal | bc;
-    if (!(std::fabs(det) >= 1e-6))
-        return e;
     const double inverse = -1 / det;
     e.point = (bc * a.d + ca * b.d + ab * c.d) * inverse;
     const DEVORU& p = e.point;
@@ -106,7 +104,7 @@ APEX_ESTIMATE EstimateApex(const PLANE& a, const PLANE& b, const PLANE& c)
                         std::fabs(p.z) + 1;
     // One division: the margin's rounding is far below its size.
     e.margin = 1e-9 * size * std::fabs(inverse);
-    e.known = true;
+    e.known = Unitish(a.normal) & Unitish(b.normal) & Unitish(c.normal) & (std::fabs(det) >= 1e-6);
     return e;
 }
 
@@ -114,7 +112,7 @@ APEX_ESTIMATE EstimateApex(const PLANE& a, const PLANE& b, const PLANE& c)
 // plane t. False when unsure.
 bool ApexSurelyFar(const APEX_ESTIMATE& e, const PLANE& t, double tolerance)
 {
-    return e.known && Unitish(t.normal) && std::fabs((t.normal | e.point) + t.d) > tolerance + 4 * e.margin;
+    return e.known & Unitish(t.normal) & (std::fabs((t.normal | e.point) + t.d) > tolerance + 4 * e.margin);
 }
 
 double L1(const DEVORU& v)
@@ -299,42 +297,66 @@ void BODY::collectTriangleApexes(double tolerance)
 {
     std::vector<APEX_RECORD> records;
     records.reserve(sides.listSize / 8 + 16);
-    for (LIST_ITEM* p = sides.fPtr; p; p = p->nextPtr) {
-        BODY_SIDE* t = static_cast<BODY_SIDE*>(p);
-        if (t->listSize != 3)
-            continue;
-        const LIST_ITEM* r[3] = {t->fPtr, t->fPtr->nextPtr, t->lPtr};
-        const BODY_SIDE* n[3] = {RefNeighbour(r[0]), RefNeighbour(r[1]), RefNeighbour(r[2])};
-        if (!n[0] || !n[1] || !n[2] || n[0] == n[1] || n[1] == n[2] || n[0] == n[2] || n[0] == t ||
-            n[1] == t || n[2] == t)
-            continue;
-        const APEX_ESTIMATE estimate = EstimateApex(n[0]->plane, n[1]->plane, n[2]->plane);
-        if (ApexSurelyFar(estimate, t->plane, tolerance))
-            continue;
-        const DEVORU* const corners[3] = {&RefStart(r[0])->position, &RefStart(r[1])->position,
-                                          &RefStart(r[2])->position};
-        if (ApexSurelyOutside(estimate, t->plane.normal, corners))
-            continue;
-        const POINT_RESULT meet = PlanesIntersectionPoint(n[0]->plane, n[1]->plane, n[2]->plane);
-        if (!meet.valid)
-            continue;
-        const DEVORU& apex = meet.point;
-        bool onPlanes = true;
-        for (const BODY_SIDE* s : n)
-            onPlanes = onPlanes && std::fabs(PlaneValue(s->plane, apex)) <= 1e-8;
-        const double distance = std::fabs(PlaneValue(t->plane, apex));
-        if (!onPlanes || !(distance <= tolerance))
-            continue;
-        // The apex must lie over the triangle (inside or on an edge).
-        const PLANE_FRAME frame(t->plane.normal);
-        DEVORU2 q[3];
-        for (int i = 0; i < 3; ++i)
-            q[i] = frame(RefStart(r[i])->position - apex);
-        bool over = true;
-        for (int i = 0; i < 3; ++i)
-            over = over && (q[i] & q[(i + 1) % 3]) >= 0;
-        if (over)
-            records.push_back({distance, apex, t});
+    // The triangles are taken a batch at a time: first every one whose apex
+    // is not surely far is listed, then these are looked at closely, in the
+    // same order. The listing writes each triangle's slot and moves on only
+    // past the kept ones, so it runs ahead without waiting for the tests.
+    struct CANDIDATE {
+        BODY_SIDE* t;
+        const BODY_SIDE* n[3];
+        APEX_ESTIMATE estimate;
+    };
+    constexpr int kBatch = 64;
+    CANDIDATE batch[kBatch];
+    for (LIST_ITEM* p = sides.fPtr; p;) {
+        int kept = 0;
+        for (; p && kept < kBatch; p = p->nextPtr) {
+            BODY_SIDE* t = static_cast<BODY_SIDE*>(p);
+            if (t->listSize != 3)
+                continue;
+            const LIST_ITEM* r[3] = {t->fPtr, t->fPtr->nextPtr, t->lPtr};
+            const BODY_SIDE* n[3] = {RefNeighbour(r[0]), RefNeighbour(r[1]), RefNeighbour(r[2])};
+            if (!n[0] || !n[1] || !n[2] || n[0] == n[1] || n[1] == n[2] || n[0] == n[2] || n[0] == t ||
+                n[1] == t || n[2] == t)
+                continue;
+            CANDIDATE& c = batch[kept];
+            c.t = t;
+            c.n[0] = n[0];
+            c.n[1] = n[1];
+            c.n[2] = n[2];
+            c.estimate = EstimateApex(n[0]->plane, n[1]->plane, n[2]->plane);
+            kept += !ApexSurelyFar(c.estimate, t->plane, tolerance);
+        }
+        for (int k = 0; k < kept; ++k) {
+            const CANDIDATE& c = batch[k];
+            BODY_SIDE* t = c.t;
+            const BODY_SIDE* const* n = c.n;
+            const LIST_ITEM* r[3] = {t->fPtr, t->fPtr->nextPtr, t->lPtr};
+            const DEVORU* const corners[3] = {&RefStart(r[0])->position, &RefStart(r[1])->position,
+                                              &RefStart(r[2])->position};
+            if (ApexSurelyOutside(c.estimate, t->plane.normal, corners))
+                continue;
+            const POINT_RESULT meet = PlanesIntersectionPoint(n[0]->plane, n[1]->plane, n[2]->plane);
+            if (!meet.valid)
+                continue;
+            const DEVORU& apex = meet.point;
+            bool onPlanes = true;
+            for (int i = 0; i < 3; ++i)
+                onPlanes = onPlanes && std::fabs(PlaneValue(n[i]->plane, apex)) <= 1e-8;
+            const double distance = std::fabs(PlaneValue(t->plane, apex));
+            if (!onPlanes || !(distance <= tolerance))
+                continue;
+            // The apex must lie over the triangle (inside or on an edge).
+            const PLANE_FRAME frame(t->plane.normal);
+            DEVORU2 q[3];
+            for (int i = 0; i < 3; ++i)
+                q[i] = frame(RefStart(r[i])->position - apex);
+            bool over = true;
+            for (int i = 0; i < 3; ++i)
+                over = over && (q[i] & q[(i + 1) % 3]) >= 0;
+            if (over)
+                records.push_back({distance, apex, t});
+        }
     }
     SortApexRecords(records.data(), static_cast<int>(records.size()));
     for (const APEX_RECORD& record : records)
