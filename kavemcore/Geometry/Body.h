@@ -208,6 +208,9 @@ public:
     // Removes back-and-forth spikes, merges consecutive bones bordering the
     // same neighbour and hands nearly folded-back bones to the neighbour.
     void cleanSideBoundaries(double tolerance);
+    // One of its steps, on the consecutive references prev and cur of the
+    // side; true when something changed.
+    bool cleanBoundaryStep(BODY_SIDE& side, LIST_ITEM* prev, LIST_ITEM* cur, double tolerance);
     // Absorbs a triangle into the neighbour across its longest edge when the
     // opposite vertex lies within tolerance of that neighbour's plane; the
     // triangle is left empty.

@@ -399,12 +399,41 @@ bool CleanPair(BODY& body, BODY_SIDE& side, LIST_ITEM* prev, LIST_ITEM* cur, dou
     return true;
 }
 
+// False when CleanPair surely changes nothing at the pair: its first tests,
+// each worked out in full, without a branch.
+bool MayClean(const LIST_ITEM* prev, const LIST_ITEM* cur)
+{
+    const BODY_VERTEX* w = RefStart(prev);
+    const BODY_VERTEX* D = RefEnd(prev);
+    const BODY_VERTEX* E = RefEnd(cur);
+    const DEVORU a = D->position - w->position;
+    const DEVORU c = E->position - D->position;
+    const DEVORU x = a & c;
+    const double aa = a | a, cc = c | c;
+    return (E == w) | (RefNeighbour(prev) == RefNeighbour(cur)) | (((a | c) < 0) & ((x | x) < 0.01 * aa * cc));
+}
+
 } // namespace
+
+bool BODY::cleanBoundaryStep(BODY_SIDE& side, LIST_ITEM* prev, LIST_ITEM* cur, double tolerance)
+{
+    return CleanPair(*this, side, prev, cur, tolerance);
+}
 
 void BODY::cleanSideBoundaries(double tolerance)
 {
     for (LIST_ITEM* p = sides.fPtr; p; p = p->nextPtr) {
         BODY_SIDE& s = *static_cast<BODY_SIDE*>(p);
+        // A side where no pair can change is passed at once: the sweep
+        // below would find nothing.
+        if (s.listSize > 2) {
+            bool may = false;
+            const LIST_ITEM* prev = s.lPtr;
+            for (const LIST_ITEM* cur = s.fPtr; cur; prev = cur, cur = cur->nextPtr)
+                may = may | MayClean(prev, cur);
+            if (!may)
+                continue;
+        }
         // Every change takes a reference out of the side, so this ends.
         bool changed = true;
         while (changed && s.listSize > 2) {

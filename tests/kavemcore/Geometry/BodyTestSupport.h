@@ -181,6 +181,7 @@ inline void ExpectUnitCube(const BODY& body)
 // Stand-ins for clean-up passes; a null one means the body's own.
 struct CLEANUP_PASSES {
     void (*apexes)(BODY&, double) = nullptr;
+    void (*boundaries)(BODY&, double) = nullptr;
     void (*twoBoneVertices)(BODY&) = nullptr;
 };
 
@@ -192,7 +193,10 @@ inline void CleanUp(BODY& body, const CLEANUP_PASSES& passes = {})
         passes.apexes(body, 0.001);
     else
         body.collectTriangleApexes(0.001);
-    body.cleanSideBoundaries(1e-9);
+    if (passes.boundaries)
+        passes.boundaries(body, 1e-9);
+    else
+        body.cleanSideBoundaries(1e-9);
     body.splitPinchedSides();
     body.removeDegenerateSides();
     body.removeBridgeBones();

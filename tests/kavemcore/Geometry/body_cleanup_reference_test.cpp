@@ -178,6 +178,22 @@ void PlainTriangleApexes(BODY& body, double tolerance)
             body.raiseTriangleToApex(*record.side, record.apex);
 }
 
+// Every side's boundary steps tried in turn, from the first again after
+// each change.
+void PlainSideBoundaries(BODY& body, double tolerance)
+{
+    for (LIST_ITEM* p = body.sides.fPtr; p; p = p->nextPtr) {
+        BODY_SIDE& s = *static_cast<BODY_SIDE*>(p);
+        bool changed = true;
+        while (changed && s.listSize > 2) {
+            changed = false;
+            LIST_ITEM* prev = s.lPtr;
+            for (LIST_ITEM* cur = s.fPtr; cur && !changed; prev = cur, cur = cur->nextPtr)
+                changed = body.cleanBoundaryStep(s, prev, cur, tolerance);
+        }
+    }
+}
+
 // Bones counted at every vertex; from each bone's ends, in bone order,
 // vertices of two bones merged away while they last; sides left with two
 // bones dissolved; every vertex without a bone deleted in one walk at the
@@ -242,6 +258,7 @@ TEST(BodyCleanupReference, PassesMatchTheirPlainStepsBitForBit)
     };
     body_test::CLEANUP_PASSES plain;
     plain.apexes = PlainTriangleApexes;
+    plain.boundaries = PlainSideBoundaries;
     plain.twoBoneVertices = PlainTwoBoneVertices;
     // Each pass alone on the torus as built, then the whole clean-up.
     struct RUN {
@@ -252,9 +269,12 @@ TEST(BodyCleanupReference, PassesMatchTheirPlainStepsBitForBit)
         bool (*work)(const TORUS&);
     };
     auto always = [](const TORUS&) { return true; };
+    auto split = [](const TORUS& t) { return t.splitRing >= 0; };
     const RUN runs[] = {
         {"apexes", [](BODY& b) { b.collectTriangleApexes(0.001); }, [](BODY& b) { PlainTriangleApexes(b, 0.001); },
          always},
+        {"boundaries", [](BODY& b) { b.cleanSideBoundaries(1e-9); }, [](BODY& b) { PlainSideBoundaries(b, 1e-9); },
+         split},
         {"two-bone vertices", [](BODY& b) { b.removeTwoBoneVertices(); }, PlainTwoBoneVertices,
          [](const TORUS& t) { return t.splitRing >= 0 || t.loose; }},
         {"clean-up", [](BODY& b) { body_test::CleanUp(b); }, nullptr, always},
@@ -279,6 +299,25 @@ TEST(BodyCleanupReference, PassesMatchTheirPlainStepsBitForBit)
                 EXPECT_NE(after, before) << label;
             }
         }
+}
+
+// The top of a unit cube walks from (1, 0, 1) out to (1, 1.2, 1) and back
+// to (1, 1, 1); the side x = 1 is split along (1, 0, 0) - (1, 1.2, 1), so
+// the two bones of the fold border different sides.
+TEST(BodyCleanupReference, BoundaryFoldMatchesThePlainSteps)
+{
+    std::vector<DEVORU> points = body_test::kUnitCubeCorners;
+    points.push_back(DEVORU(1, 1.2, 1));
+    const std::vector<std::vector<int>> faces = {{0, 3, 2, 1}, {4, 5, 8, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6},
+                                                 {1, 2, 6, 8},  {1, 8, 5},       {0, 4, 7, 3}};
+    BODY ours, reference;
+    AddPolyhedron(ours, points, faces);
+    AddPolyhedron(reference, points, faces);
+    const std::vector<uint64_t> before = Snapshot(ours);
+    ours.cleanSideBoundaries(1e-9);
+    PlainSideBoundaries(reference, 1e-9);
+    EXPECT_NE(Snapshot(ours), before);
+    EXPECT_EQ(Snapshot(ours), Snapshot(reference));
 }
 
 } // namespace body_cleanup_reference_test
