@@ -10,10 +10,13 @@
 // them the other way.
 class BONE_PAIRING {
 public:
-    // New bones come from room when it is given.
-    BONE_PAIRING(BODY& body, const std::vector<BODY_VERTEX*>& vertices, BODY_ITEM_ROOM* room = nullptr)
+    // New bones come from room when it is given; bones is the number of
+    // bones expected, room made for them at once.
+    BONE_PAIRING(BODY& body, const std::vector<BODY_VERTEX*>& vertices, BODY_ITEM_ROOM* room = nullptr,
+                 size_t bones = 0)
         : body_(body), vertices_(vertices), room_(room), first_(vertices.size(), -1), last_(vertices.size(), -1)
     {
+        waits_.reserve(bones);
     }
 
     // Adds the edge from -> to to the side: the bone made earlier for

@@ -249,13 +249,14 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
         lengths[static_cast<size_t>(j)] = BoundedSideLoopLength(mesh.sides[j].loop, mesh.nv);
         edges += static_cast<size_t>(std::max(lengths[static_cast<size_t>(j)] - 1, 0));
     }
-    BODY_ITEM_ROOM room(static_cast<size_t>(mesh.nv), (edges + 1) / 2, static_cast<size_t>(mesh.ns));
+    const size_t bones = (edges + 1) / 2;
+    BODY_ITEM_ROOM room(static_cast<size_t>(mesh.nv), bones, static_cast<size_t>(mesh.ns));
     std::vector<BODY_VERTEX*> vertex(static_cast<size_t>(mesh.nv));
     for (int i = 0; i < mesh.nv; ++i) {
         vertex[static_cast<size_t>(i)] = room.vertex(mesh.vertices[i]);
         body.vertices.addLast(vertex[static_cast<size_t>(i)]);
     }
-    BONE_PAIRING pairing(body, vertex, &room);
+    BONE_PAIRING pairing(body, vertex, &room, bones);
     // Whether some side, once its edges are in, lies back to back on one
     // made before it. Such a pair has all its bones paired by then and
     // stays so, and no other pair can be there at the end.

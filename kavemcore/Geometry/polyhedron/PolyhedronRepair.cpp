@@ -76,28 +76,27 @@ constexpr double kFoldTolerance = 1e-9;
 constexpr double kApexDistance = 0.001;
 constexpr double kSpikeTolerance = 1e-9;
 
-// A side's loop without its closing repeat.
-std::vector<int> OpenLoop(const FaceMesh& mesh, int side)
-{
-    std::vector<int> loop;
-    const uint16_t* l = mesh.sides[side].loop;
-    const int n = SideLoopLength(l) - 1;
-    for (int k = 0; k < n; ++k)
-        loop.push_back(l[k]);
-    return loop;
-}
-
 // Sides whose loops the mesh views without owning them (those of the
 // repair's input): a nonzero entry. An edit stores the side's own loop;
 // the one viewed is left as it is.
 using BORROWED_LOOPS = std::vector<char>;
 
-void StoreLoop(FaceMesh& mesh, int side, const std::vector<int>& loop, BORROWED_LOOPS* borrowed)
+// Stores the side's loop edited from its n corners: the corner at drop
+// left out, or (drop == n) v put in after the corner at `after`. The new
+// loop is closed by its first corner (0 when it is empty).
+void StoreEditedLoop(FaceMesh& mesh, int side, size_t n, size_t drop, size_t after, int v, BORROWED_LOOPS* borrowed)
 {
-    auto* l = new uint16_t[loop.size() + 1];
-    for (size_t k = 0; k < loop.size(); ++k)
-        l[k] = static_cast<uint16_t>(loop[k]);
-    l[loop.size()] = loop.empty() ? 0 : l[0];
+    const uint16_t* old = mesh.sides[side].loop;
+    const size_t size = drop == n ? n + 1 : n - 1;
+    auto* l = new uint16_t[size + 1];
+    size_t k = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i != drop)
+            l[k++] = old[i];
+        if (drop == n && i == after)
+            l[k++] = static_cast<uint16_t>(v);
+    }
+    l[size] = size == 0 ? 0 : l[0];
     if (borrowed && static_cast<size_t>(side) < borrowed->size() && (*borrowed)[static_cast<size_t>(side)])
         (*borrowed)[static_cast<size_t>(side)] = 0;
     else
@@ -116,8 +115,10 @@ struct HoleEdge {
 };
 using HoleLoop = std::vector<HoleEdge>;
 
+// A new side: a triangle or a quadrilateral.
 struct NewSide {
-    std::vector<int> loop;  // from vertices in running order
+    int loop[4];  // from vertices in running order
+    int count;
     PLANE plane;
 };
 
@@ -153,22 +154,23 @@ private:
         return d | d;
     }
     // Edge indices by squared length, longest first, equal ones in order;
-    // each length is worked out once.
-    std::vector<size_t> byLength(const HoleLoop& loop) const
+    // each length is worked out once. The order lasts until the next call.
+    const std::vector<size_t>& byLength(const HoleLoop& loop)
     {
-        std::vector<double> lengths(loop.size());
+        std::vector<double>& lengths = lengths_;
+        lengths.resize(loop.size());
         for (size_t i = 0; i < loop.size(); ++i)
             lengths[i] = length2(loop[i]);
-        std::vector<size_t> order(loop.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lengths[a] > lengths[b]; });
-        return order;
+        order_.resize(loop.size());
+        std::iota(order_.begin(), order_.end(), 0);
+        std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return lengths[a] > lengths[b]; });
+        return order_;
     }
     void addTriangle(int a, int b, int c)
     {
         PLANE plane;
         plane.setThrough(point(a), point(b), point(c));
-        out_.push_back({{a, b, c}, plane});
+        out_.push_back({{a, b, c, 0}, 3, plane});
     }
 
     void close(HoleLoop& loop, std::deque<HoleLoop>& later)
@@ -298,7 +300,7 @@ private:
                 hi = std::fmax(hi, n | p);
             }
             if (hi - lo < kOnPlane) {
-                out_.push_back({{A, B, C, D}, PLANE(n, -(hi + lo) / 2)});
+                out_.push_back({{A, B, C, D}, 4, PLANE(n, -(hi + lo) / 2)});
                 return;
             }
         }
@@ -318,7 +320,8 @@ private:
         const size_t n = loop.size();
         // The loop's corners a coordinate a row, for the plane tests of
         // every edge.
-        std::vector<double> corners(3 * n);
+        std::vector<double>& corners = corners_;
+        corners.resize(3 * n);
         double* const xs = corners.data();
         double* const ys = xs + n;
         double* const zs = ys + n;
@@ -328,8 +331,9 @@ private:
             ys[c] = q.y;
             zs[c] = q.z;
         }
-        std::vector<size_t> on(n);
-        std::vector<std::pair<double, size_t>> candidates;
+        std::vector<size_t>& on = on_;
+        on.resize(n);
+        std::vector<std::pair<double, size_t>>& candidates = candidates_;
         for (size_t k : byLength(loop)) {
             const HoleEdge e = loop[k];
             const DEVORU F = point(e.from), T = point(e.to);
@@ -403,6 +407,10 @@ private:
     FaceMesh& mesh_;
     std::vector<NewSide>& out_;
     BORROWED_LOOPS* borrowed_;
+    // Buffers kept from one loop to the next.
+    std::vector<double> lengths_, corners_;
+    std::vector<size_t> order_, on_;
+    std::vector<std::pair<double, size_t>> candidates_;
 };
 
 // New sides for the loops of the open edges; may change existing loops.
@@ -468,11 +476,12 @@ void AppendSides(FaceMesh& mesh, const std::vector<NewSide>& added, size_t* capa
             *capacity = needed;
     }
     for (size_t i = 0; i < added.size(); ++i) {
-        const std::vector<int>& loop = added[i].loop;
-        auto* l = new uint16_t[loop.size() + 1];
-        for (size_t k = 0; k < loop.size(); ++k)
-            l[k] = static_cast<uint16_t>(loop[k]);
-        l[loop.size()] = l[0];
+        const NewSide& side = added[i];
+        const auto size = static_cast<size_t>(side.count);
+        auto* l = new uint16_t[size + 1];
+        for (size_t k = 0; k < size; ++k)
+            l[k] = static_cast<uint16_t>(side.loop[k]);
+        l[size] = l[0];
         sides[mesh.ns++] = {l, added[i].plane};
     }
 }
@@ -502,12 +511,7 @@ bool InsertVertex(int x, int y, int v, FaceMesh& mesh, int side, BORROWED_LOOPS*
         else
             return false;
     }
-    std::vector<int> loop = OpenLoop(mesh, side);
-    if (drop == n)
-        loop.insert(loop.begin() + static_cast<std::ptrdiff_t>(at) + 1, v);
-    else
-        loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(drop));
-    StoreLoop(mesh, side, loop, borrowed);
+    StoreEditedLoop(mesh, side, n, drop, at, v, borrowed);
     return true;
 }
 
@@ -519,9 +523,7 @@ bool RemoveVertex(int b, int v, int a, FaceMesh& mesh, int side, BORROWED_LOOPS*
     const size_t n = static_cast<size_t>(SideLoopLength(l) - 1);
     for (size_t i = 0; i < n; ++i) {
         if (l[i] == a && l[(i + 1) % n] == v && l[(i + 2) % n] == b) {
-            std::vector<int> loop = OpenLoop(mesh, side);
-            loop.erase(loop.begin() + static_cast<std::ptrdiff_t>((i + 1) % n));
-            StoreLoop(mesh, side, loop, borrowed);
+            StoreEditedLoop(mesh, side, n, (i + 1) % n, n, 0, borrowed);
             return true;
         }
     }
