@@ -15,6 +15,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -530,6 +531,18 @@ bool RemoveVertex(int b, int v, int a, FaceMesh& mesh, int side, BORROWED_LOOPS*
     return false;
 }
 
+// Each edge of the side's loop (length counting the closing repeat) takes
+// out the reverse edge waiting in the table, or else waits there itself.
+void PairLoopEdges(OPEN_EDGE_TABLE& table, const uint16_t* loop, int length, int side)
+{
+    for (int k = 0; k + 1 < length; ++k) {
+        const int x = loop[k], y = loop[k + 1];
+        table.reach(std::max(x, y));
+        if (!table.take(y, x))
+            table.add({x, y, side});
+    }
+}
+
 // Closes the loops of the table's edges (the mesh gains the new sides) and
 // cleans the mesh as body, as PairSideEdges does past the last side.
 void CloseAndClean(FaceMesh& mesh, OPEN_EDGE_TABLE& table, const double* smoothing, BORROWED_LOOPS* borrowed,
@@ -571,20 +584,25 @@ bool CleanBodyToMesh(BODY& body, FaceMesh& mesh)
 // mostly fit. The input's bones are not looked at.
 class INPUT_VIEW {
 public:
-    explicit INPUT_VIEW(const POLYHEDRON& in)
+    // Each loop's edges go to the table as PairSideEdges puts them, side
+    // by side, as the loop is viewed.
+    INPUT_VIEW(const POLYHEDRON& in, OPEN_EDGE_TABLE& table)
     {
         // The input's arrays are named only once nothing here can throw:
         // the mesh would free them.
         const int ns = in.sideCount;
         borrowed.assign(static_cast<size_t>(ns), 1);
         capacity = static_cast<size_t>(ns) + static_cast<size_t>(ns) / 8 + 64;
-        POLY_SIDE* sides = new POLY_SIDE[capacity]();
+        std::unique_ptr<POLY_SIDE[]> sides(new POLY_SIDE[capacity]());
         for (int j = 0; j < ns; ++j) {
             sides[j].plane = in.sides[j].plane;
-            if (BoundedSideLoopLength(in.sides[j].loop, in.vertexCount))
-                sides[j].loop = in.sides[j].loop;
+            uint16_t* const loop = in.sides[j].loop;
+            if (const int length = BoundedSideLoopLength(loop, in.vertexCount)) {
+                sides[j].loop = loop;
+                PairLoopEdges(table, loop, length, j);
+            }
         }
-        mesh.sides = sides;
+        mesh.sides = sides.release();
         mesh.ns = ns;
         mesh.nv = in.vertexCount;
         mesh.vertices = in.vertexCount ? in.vertices : nullptr;
@@ -654,16 +672,8 @@ bool PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side, const doubl
     if (mesh.ns <= 0)
         return true;
     if (side < mesh.ns) {
-        const uint16_t* loop = mesh.sides[side].loop;
-        if (!loop)
-            return true;
-        const int length = SideLoopLength(loop);
-        for (int k = 0; k + 1 < length; ++k) {
-            const int x = loop[k], y = loop[k + 1];
-            table.reach(std::max(x, y));
-            if (!table.take(y, x))
-                table.add({x, y, side});
-        }
+        if (const uint16_t* loop = mesh.sides[side].loop)
+            PairLoopEdges(table, loop, SideLoopLength(loop), side);
         return true;
     }
     BODY body;
@@ -679,10 +689,8 @@ void RepairPolyhedron(const POLYHEDRON& in, POLYHEDRON& out)
         result.initFromPolyhedron(in);
     } else {
         // The input is read in place; the stitching's loops are the view's.
-        INPUT_VIEW view(in);
-        OPEN_EDGE_TABLE table(view.mesh.nv);
-        for (int j = 0; j < view.mesh.ns; ++j)
-            PairSideEdges(view.mesh, table, j);
+        OPEN_EDGE_TABLE table(in.vertexCount);
+        INPUT_VIEW view(in, table);
         BODY body;
         CloseAndClean(view.mesh, table, nullptr, &view.borrowed, &view.capacity, body);
         view.release();
