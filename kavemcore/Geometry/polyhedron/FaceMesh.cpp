@@ -301,12 +301,12 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
     return body;
 }
 
-bool BodyToFaceMesh(BODY& body, FaceMesh& mesh)
+bool BodyToFaceMesh(BODY& body, FaceMesh& mesh, bool emptying)
 {
     if (body.vertices.listSize > kFaceMeshMaxElements || body.bones.listSize > kFaceMeshMaxElements ||
         body.sides.listSize > kFaceMeshMaxElements)
         return false;
-    const std::unique_ptr<POLYHEDRON> p(BodyToPolyhedron(body));
+    const std::unique_ptr<POLYHEDRON> p(emptying ? BodyToPolyhedronEmptying(body) : BodyToPolyhedron(body));
     mesh.takeFrom(*p);
     return true;
 }

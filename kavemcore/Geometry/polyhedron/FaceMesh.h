@@ -66,7 +66,9 @@ POLYHEDRON* FaceMeshToPolyhedron(const FaceMesh* mesh);
 BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body);
 // Refills the mesh from the body (vertex and written side keys become their
 // indices); false, the mesh unchanged, when a count passes 65535.
-bool BodyToFaceMesh(BODY& body, FaceMesh& mesh);
+// Emptying, a body that goes next is emptied as it is read (not when false
+// is answered).
+bool BodyToFaceMesh(BODY& body, FaceMesh& mesh, bool emptying = false);
 
 // A new mesh: the mesh clipped by the plane (n | p + d <= 0 kept, the cut
 // closed by a side in the plane), as CutPolyhedron does; empty when

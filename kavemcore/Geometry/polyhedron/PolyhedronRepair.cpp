@@ -565,11 +565,12 @@ void CloseAndClean(FaceMesh& mesh, OPEN_EDGE_TABLE& table, const double* smoothi
     body.orientSides();
 }
 
-// The cleaned body into the mesh; past 65535 elements of a kind the
-// "Model contains" line is printed and false answered.
+// The cleaned body into the mesh, emptied as it is read; past 65535
+// elements of a kind the "Model contains" line is printed and false
+// answered.
 bool CleanBodyToMesh(BODY& body, FaceMesh& mesh)
 {
-    if (BodyToFaceMesh(body, mesh))
+    if (BodyToFaceMesh(body, mesh, true))
         return true;
     error_printf("Model contains %d verts %d bones %d sides ( max is 65535 )\n",
                  static_cast<int>(body.vertices.listSize), static_cast<int>(body.bones.listSize),
