@@ -239,16 +239,25 @@ POLYHEDRON* FaceMeshToPolyhedron(const FaceMesh* mesh)
 
 BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
 {
+    if (mesh.nv <= 0) {
+        body.deleteAll();
+        return body;
+    }
+    std::vector<int> lengths(static_cast<size_t>(std::max(mesh.ns, 0)));
+    for (int j = 0; j < mesh.ns; ++j)
+        lengths[static_cast<size_t>(j)] = BoundedSideLoopLength(mesh.sides[j].loop, mesh.nv);
+    return FaceMeshToBody(mesh, body, lengths.data());
+}
+
+BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body, const int* lengths)
+{
     body.deleteAll();
     if (mesh.nv <= 0)
         return body;
     // Every edge but an open one pairs with another into a bone.
     size_t edges = 0;
-    std::vector<int> lengths(static_cast<size_t>(std::max(mesh.ns, 0)));
-    for (int j = 0; j < mesh.ns; ++j) {
-        lengths[static_cast<size_t>(j)] = BoundedSideLoopLength(mesh.sides[j].loop, mesh.nv);
-        edges += static_cast<size_t>(std::max(lengths[static_cast<size_t>(j)] - 1, 0));
-    }
+    for (int j = 0; j < mesh.ns; ++j)
+        edges += static_cast<size_t>(std::max(lengths[j] - 1, 0));
     const size_t bones = (edges + 1) / 2;
     BODY_ITEM_ROOM room(static_cast<size_t>(mesh.nv), bones, static_cast<size_t>(mesh.ns));
     std::vector<BODY_VERTEX*> vertex(static_cast<size_t>(mesh.nv));
@@ -265,7 +274,7 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
         const uint16_t* loop = mesh.sides[j].loop;
         if (!loop || loop[0] == loop[1])
             continue;
-        const int length = lengths[static_cast<size_t>(j)];
+        const int length = lengths[j];
         if (SimpleShortLoop(loop, length)) {
             // The one loop that chaining its edges gives, which starts at
             // the second edge.

@@ -78,9 +78,13 @@ constexpr double kApexDistance = 0.001;
 constexpr double kSpikeTolerance = 1e-9;
 
 // Sides whose loops the mesh views without owning them (those of the
-// repair's input): a nonzero entry. An edit stores the side's own loop;
-// the one viewed is left as it is.
-using BORROWED_LOOPS = std::vector<char>;
+// repair's input): a nonzero entry of borrowed. An edit stores the side's
+// own loop; the one viewed is left as it is. lengths holds every side's
+// BoundedSideLoopLength as the loops change.
+struct BORROWED_LOOPS {
+    std::vector<char> borrowed;
+    std::vector<int> lengths;
+};
 
 // Stores the side's loop edited from its n corners: the corner at drop
 // left out, or (drop == n) v put in after the corner at `after`. The new
@@ -98,11 +102,14 @@ void StoreEditedLoop(FaceMesh& mesh, int side, size_t n, size_t drop, size_t aft
             l[k++] = static_cast<uint16_t>(v);
     }
     l[size] = size == 0 ? 0 : l[0];
-    if (borrowed && static_cast<size_t>(side) < borrowed->size() && (*borrowed)[static_cast<size_t>(side)])
-        (*borrowed)[static_cast<size_t>(side)] = 0;
+    const auto j = static_cast<size_t>(side);
+    if (borrowed && j < borrowed->borrowed.size() && borrowed->borrowed[j])
+        borrowed->borrowed[j] = 0;
     else
         delete[] mesh.sides[side].loop;
     mesh.sides[side].loop = l;
+    if (borrowed && j < borrowed->lengths.size())
+        borrowed->lengths[j] = BoundedSideLoopLength(l, mesh.nv);
 }
 
 bool InsertVertex(int x, int y, int v, FaceMesh& mesh, int side, BORROWED_LOOPS* borrowed);
@@ -461,8 +468,9 @@ std::vector<NewSide> StitchOpenEdges(const std::vector<OPEN_EDGE>& open, FaceMes
 
 // capacity, when given, is the number of sides mesh.sides has room for
 // (those past mesh.ns empty); the new sides go there when they fit, else
-// into a new array, whose size capacity then tells.
-void AppendSides(FaceMesh& mesh, const std::vector<NewSide>& added, size_t* capacity)
+// into a new array, whose size capacity then tells. The new loops' lengths
+// go to lengths when given.
+void AppendSides(FaceMesh& mesh, const std::vector<NewSide>& added, size_t* capacity, std::vector<int>* lengths)
 {
     if (added.empty())
         return;
@@ -484,6 +492,8 @@ void AppendSides(FaceMesh& mesh, const std::vector<NewSide>& added, size_t* capa
             l[k] = static_cast<uint16_t>(side.loop[k]);
         l[size] = l[0];
         sides[mesh.ns++] = {l, added[i].plane};
+        if (lengths)
+            lengths->push_back(BoundedSideLoopLength(l, mesh.nv));
     }
 }
 
@@ -548,9 +558,15 @@ void PairLoopEdges(OPEN_EDGE_TABLE& table, const uint16_t* loop, int length, int
 void CloseAndClean(FaceMesh& mesh, OPEN_EDGE_TABLE& table, const double* smoothing, BORROWED_LOOPS* borrowed,
                    size_t* capacity, BODY& body)
 {
-    AppendSides(mesh, StitchOpenEdges(table.takeAll(), mesh, borrowed), capacity);
+    std::vector<int>* lengths = borrowed && borrowed->lengths.size() == static_cast<size_t>(mesh.ns)
+                                    ? &borrowed->lengths
+                                    : nullptr;
+    AppendSides(mesh, StitchOpenEdges(table.takeAll(), mesh, borrowed), capacity, lengths);
 
-    FaceMeshToBody(mesh, body);
+    if (lengths)
+        FaceMeshToBody(mesh, body, lengths->data());
+    else
+        FaceMeshToBody(mesh, body);
     body.foldOppositeTriangles(kFoldTolerance);
     body.collectTriangleApexes(kApexDistance);
     if (smoothing && (smoothing[0] != 0 || smoothing[1] != 0)) {
@@ -592,7 +608,8 @@ public:
         // The input's arrays are named only once nothing here can throw:
         // the mesh would free them.
         const int ns = in.sideCount;
-        borrowed.assign(static_cast<size_t>(ns), 1);
+        borrowed.borrowed.assign(static_cast<size_t>(ns), 1);
+        borrowed.lengths.assign(static_cast<size_t>(ns), 0);
         capacity = static_cast<size_t>(ns) + static_cast<size_t>(ns) / 8 + 64;
         std::unique_ptr<POLY_SIDE[]> sides(new POLY_SIDE[capacity]());
         for (int j = 0; j < ns; ++j) {
@@ -600,6 +617,7 @@ public:
             uint16_t* const loop = in.sides[j].loop;
             if (const int length = BoundedSideLoopLength(loop, in.vertexCount)) {
                 sides[j].loop = loop;
+                borrowed.lengths[static_cast<size_t>(j)] = length;
                 PairLoopEdges(table, loop, length, j);
             }
         }
@@ -614,11 +632,12 @@ public:
     void release()
     {
         for (int j = 0; j < mesh.ns; ++j)
-            if (static_cast<size_t>(j) >= borrowed.size() || !borrowed[static_cast<size_t>(j)])
+            if (static_cast<size_t>(j) >= borrowed.borrowed.size() || !borrowed.borrowed[static_cast<size_t>(j)])
                 delete[] mesh.sides[j].loop;
         delete[] mesh.sides;
         mesh.clear();
-        borrowed.clear();
+        borrowed.borrowed.clear();
+        borrowed.lengths.clear();
     }
 
     FaceMesh mesh;

@@ -275,6 +275,18 @@ TEST(PolyhedronRepair, InputLoopsAreReadNotChanged)
         EXPECT_TRUE(same(*Repaired(*in), *first)) << "case " << c;
         ExpectClosed(*first, "read in place");
 
+        // The road through a face mesh of its own, which measures every
+        // loop again, gives the same.
+        FaceMesh mesh;
+        mesh.initFromPolyhedron(*in);
+        OPEN_EDGE_TABLE table(mesh.nv);
+        const int sides = mesh.ns;
+        for (int j = 0; j <= sides; ++j)
+            ASSERT_TRUE(PairSideEdges(mesh, table, j));
+        POLYHEDRON road;
+        ASSERT_TRUE(mesh.moveInto(road));
+        EXPECT_TRUE(same(road, *first)) << "case " << c;
+
         // The second side's loop names a vertex past the last, or never
         // closes within the vertex count: the result is that of the side
         // without a loop.
