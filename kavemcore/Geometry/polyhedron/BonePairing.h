@@ -22,7 +22,9 @@ public:
     // Adds the edge from -> to to the side: the bone made earlier for
     // to -> from takes the side as its second and joins the body's bones;
     // otherwise a new bone with the side as its first starts waiting.
-    void addEdge(BODY_SIDE& side, int from, int to)
+    // Inlined where it is called: a call for each edge costs more than the
+    // pairing itself.
+    [[gnu::always_inline]] void addEdge(BODY_SIDE& side, int from, int to)
     {
         int before = -1;
         for (int w = first_[static_cast<size_t>(to)]; w >= 0; before = w, w = waits_[static_cast<size_t>(w)].next) {

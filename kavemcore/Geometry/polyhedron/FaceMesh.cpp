@@ -261,10 +261,13 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body, const int* lengths)
     const size_t bones = (edges + 1) / 2;
     BODY_ITEM_ROOM room(static_cast<size_t>(mesh.nv), bones, static_cast<size_t>(mesh.ns));
     std::vector<BODY_VERTEX*> vertex(static_cast<size_t>(mesh.nv));
+    // Appended in place; the first vertex is current, as adding each last
+    // leaves it.
     for (int i = 0; i < mesh.nv; ++i) {
         vertex[static_cast<size_t>(i)] = room.vertex(mesh.vertices[i]);
-        body.vertices.addLast(vertex[static_cast<size_t>(i)]);
+        body.vertices.insertAfter(vertex[static_cast<size_t>(i)]);
     }
+    body.vertices.cPtr = body.vertices.fPtr;
     BONE_PAIRING pairing(body, vertex, &room, bones);
     // Whether some side, once its edges are in, lies back to back on one
     // made before it. Such a pair has all its bones paired by then and

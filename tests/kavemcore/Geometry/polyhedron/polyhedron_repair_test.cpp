@@ -598,6 +598,16 @@ TEST(FaceMesh, FigureEightGivesTwoSidesOfOnePlane)
         EXPECT_TRUE(Near(static_cast<BODY_SIDE*>(s)->plane.normal, DEVORU(0, 0, 1)));
         EXPECT_EQ(s->key, 0);
     }
+    // The vertices in the mesh's order, linked both ways, the first current.
+    ASSERT_EQ(body.vertices.listSize, points.size());
+    const LIST_ITEM* before = nullptr;
+    size_t i = 0;
+    for (const LIST_ITEM* v = body.vertices.fPtr; v; before = v, v = v->nextPtr, ++i) {
+        EXPECT_EQ(v->prevPtr, before);
+        EXPECT_TRUE(Near(static_cast<const BODY_VERTEX*>(v)->position, points[i], 0)) << i;
+    }
+    EXPECT_EQ(body.vertices.lPtr, before);
+    EXPECT_EQ(body.vertices.cPtr, body.vertices.fPtr);
 }
 
 // A side's loop of distinct corners becomes one body side walking the loop
