@@ -66,13 +66,13 @@ BODY& BODY::moveAllTo(BODY& dest)
 // (null for an item allocated alone). A block holds a count of its living
 // items and is handed back with the last one.
 
-namespace {
-
 struct BODY_ITEM_BLOCK {
     std::atomic<size_t> living;
     // The length of a mapped block; 0 for one from malloc.
     size_t mapped;
 };
+
+namespace {
 
 constexpr size_t kBodyItemPrefix = 16;
 static_assert(sizeof(BODY_ITEM_BLOCK) <= kBodyItemPrefix, "the block header fits a prefix");
@@ -188,13 +188,11 @@ void DropBlockItems(BODY_ITEM_BLOCK* block, size_t count) noexcept
     }
 }
 
-// Deletes every item of list, as delete would, but hands a run of items
-// from one block back at once: one update of the block's count per run
-// instead of an atomic step per item.
+// Deletes every item of list, as delete would, a run of items from one
+// block at once.
 void DeleteBodyItems(LIST& list) noexcept
 {
-    BODY_ITEM_BLOCK* run = nullptr;
-    size_t runLength = 0;
+    BODY_ITEM_DELETER deleter;
     for (LIST_ITEM* p = list.fPtr; p;) {
         LIST_ITEM* const next = p == list.lPtr ? nullptr : p->nextPtr;
         // Items made one after another mostly lie one after another: the
@@ -203,27 +201,39 @@ void DeleteBodyItems(LIST& list) noexcept
             const uintptr_t at = reinterpret_cast<uintptr_t>(next);
             __builtin_prefetch(reinterpret_cast<const void*>(at + 8 * (at - reinterpret_cast<uintptr_t>(p))));
         }
-        void* const item = dynamic_cast<void*>(p);
-        BODY_ITEM_BLOCK* const block = PrefixOf(item);
-        p->~LIST_ITEM();
-        if (block != run) {
-            if (run)
-                DropBlockItems(run, runLength);
-            run = block;
-            runLength = 0;
-        }
-        if (block)
-            ++runLength;
-        else
-            std::free(static_cast<char*>(item) - kBodyItemPrefix);
+        deleter.remove(p);
         p = next;
     }
-    if (run)
-        DropBlockItems(run, runLength);
+    deleter.finish();
     list.forget();
 }
 
 } // namespace
+
+void BODY_ITEM_DELETER::remove(LIST_ITEM* p) noexcept
+{
+    void* const item = dynamic_cast<void*>(p);
+    BODY_ITEM_BLOCK* const block = PrefixOf(item);
+    p->~LIST_ITEM();
+    if (block != run_) {
+        if (run_)
+            DropBlockItems(run_, length_);
+        run_ = block;
+        length_ = 0;
+    }
+    if (block)
+        ++length_;
+    else
+        std::free(static_cast<char*>(item) - kBodyItemPrefix);
+}
+
+void BODY_ITEM_DELETER::finish() noexcept
+{
+    if (run_)
+        DropBlockItems(run_, length_);
+    run_ = nullptr;
+    length_ = 0;
+}
 
 void* BodyItemAllocate(std::size_t size)
 {

@@ -115,6 +115,27 @@ inline void UnlinkItem(LIST& list, LIST_ITEM* item)
     list.removeCurrent();
 }
 
+// Deletes body items one after another as delete would, handing a run of
+// items from one block back at once: one update of the block's count per
+// run instead of an atomic step per item. The items' lists are not
+// touched.
+struct BODY_ITEM_BLOCK;
+class BODY_ITEM_DELETER {
+public:
+    BODY_ITEM_DELETER() = default;
+    ~BODY_ITEM_DELETER() { finish(); }
+    BODY_ITEM_DELETER(const BODY_ITEM_DELETER&) = delete;
+    BODY_ITEM_DELETER& operator=(const BODY_ITEM_DELETER&) = delete;
+
+    void remove(LIST_ITEM* item) noexcept;
+    // Hands the last run back.
+    void finish() noexcept;
+
+private:
+    BODY_ITEM_BLOCK* run_ = nullptr;
+    std::size_t length_ = 0;
+};
+
 class BODY_ITEM_FILLER;
 
 // Room for the items a conversion makes, taken as one block: vertices,

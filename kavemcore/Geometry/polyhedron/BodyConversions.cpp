@@ -146,7 +146,9 @@ BODY& PolyhedronToBody(const POLYHEDRON& p, BODY& body)
     return body;
 }
 
-POLYHEDRON* BodyToPolyhedron(BODY& body)
+namespace {
+
+POLYHEDRON* WriteBodyAsPolyhedron(BODY& body, bool emptying)
 {
     const uint32_t nv = body.vertices.listSize;
     const uint32_t nb = body.bones.listSize;
@@ -206,16 +208,39 @@ POLYHEDRON* BodyToPolyhedron(BODY& body)
     p->sideCount = static_cast<uint16_t>(written);
 
     index = 0;
-    for (LIST_ITEM* item = body.bones.fPtr; item; item = item->nextPtr, ++index) {
-        const auto* bone = static_cast<BODY_BONE*>(item);
+    BODY_ITEM_DELETER deleter;
+    for (LIST_ITEM* item = body.bones.fPtr; item; ++index) {
+        auto* bone = static_cast<BODY_BONE*>(item);
         FetchAhead(item);
         POLY_BONE& out = p->bones[index];
         out.first = static_cast<uint16_t>(bone->vertex0->key);
         out.second = static_cast<uint16_t>(bone->vertex1->key);
         out.firstSide = static_cast<uint16_t>(bone->side0 ? bone->side0->key : 0);
         out.secondSide = static_cast<uint16_t>(bone->side1 ? bone->side1->key : out.firstSide);
+        item = item->nextPtr;
+        // The sides' references are not read again: emptying a side forgets
+        // them without a look.
+        if (emptying)
+            deleter.remove(bone);
+    }
+    if (emptying) {
+        deleter.finish();
+        body.bones.forget();
+        body.deleteAll();
     }
     return p.release();
+}
+
+}  // namespace
+
+POLYHEDRON* BodyToPolyhedron(BODY& body)
+{
+    return WriteBodyAsPolyhedron(body, false);
+}
+
+POLYHEDRON* BodyToPolyhedronEmptying(BODY& body)
+{
+    return WriteBodyAsPolyhedron(body, true);
 }
 
 namespace {

@@ -24,6 +24,10 @@ BODY& PolyhedronToBody(const POLYHEDRON& polyhedron, BODY& body);
 // or sides: an error line and an empty polyhedron. A bone with one side is
 // written with that side on both sides.
 POLYHEDRON* BodyToPolyhedron(BODY& body);
+// The same polyhedron, and the body is emptied as it is read (each bone
+// deleted once written), unless it is beyond the limit: for a body that
+// goes next.
+POLYHEDRON* BodyToPolyhedronEmptying(BODY& body);
 
 // A new polyhedron: the polyhedron cut by count planes in array order,
 // keeping n | p + d <= 0 of each and closing each cut with a side in its

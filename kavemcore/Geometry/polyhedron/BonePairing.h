@@ -10,16 +10,21 @@
 // them the other way.
 class BONE_PAIRING {
 public:
-    // New bones come from room when it is given.
-    BONE_PAIRING(BODY& body, const std::vector<BODY_VERTEX*>& vertices, BODY_ITEM_ROOM* room = nullptr)
+    // New bones come from room when it is given; bones is the number of
+    // bones expected, room made for them at once.
+    BONE_PAIRING(BODY& body, const std::vector<BODY_VERTEX*>& vertices, BODY_ITEM_ROOM* room = nullptr,
+                 size_t bones = 0)
         : body_(body), vertices_(vertices), room_(room), first_(vertices.size(), -1), last_(vertices.size(), -1)
     {
+        waits_.reserve(bones);
     }
 
     // Adds the edge from -> to to the side: the bone made earlier for
     // to -> from takes the side as its second and joins the body's bones;
     // otherwise a new bone with the side as its first starts waiting.
-    void addEdge(BODY_SIDE& side, int from, int to)
+    // Inlined where it is called: a call for each edge costs more than the
+    // pairing itself.
+    [[gnu::always_inline]] void addEdge(BODY_SIDE& side, int from, int to)
     {
         int before = -1;
         for (int w = first_[static_cast<size_t>(to)]; w >= 0; before = w, w = waits_[static_cast<size_t>(w)].next) {

@@ -239,23 +239,36 @@ POLYHEDRON* FaceMeshToPolyhedron(const FaceMesh* mesh)
 
 BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
 {
+    if (mesh.nv <= 0) {
+        body.deleteAll();
+        return body;
+    }
+    std::vector<int> lengths(static_cast<size_t>(std::max(mesh.ns, 0)));
+    for (int j = 0; j < mesh.ns; ++j)
+        lengths[static_cast<size_t>(j)] = BoundedSideLoopLength(mesh.sides[j].loop, mesh.nv);
+    return FaceMeshToBody(mesh, body, lengths.data());
+}
+
+BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body, const int* lengths)
+{
     body.deleteAll();
     if (mesh.nv <= 0)
         return body;
     // Every edge but an open one pairs with another into a bone.
     size_t edges = 0;
-    std::vector<int> lengths(static_cast<size_t>(std::max(mesh.ns, 0)));
-    for (int j = 0; j < mesh.ns; ++j) {
-        lengths[static_cast<size_t>(j)] = BoundedSideLoopLength(mesh.sides[j].loop, mesh.nv);
-        edges += static_cast<size_t>(std::max(lengths[static_cast<size_t>(j)] - 1, 0));
-    }
-    BODY_ITEM_ROOM room(static_cast<size_t>(mesh.nv), (edges + 1) / 2, static_cast<size_t>(mesh.ns));
+    for (int j = 0; j < mesh.ns; ++j)
+        edges += static_cast<size_t>(std::max(lengths[j] - 1, 0));
+    const size_t bones = (edges + 1) / 2;
+    BODY_ITEM_ROOM room(static_cast<size_t>(mesh.nv), bones, static_cast<size_t>(mesh.ns));
     std::vector<BODY_VERTEX*> vertex(static_cast<size_t>(mesh.nv));
+    // Appended in place; the first vertex is current, as adding each last
+    // leaves it.
     for (int i = 0; i < mesh.nv; ++i) {
         vertex[static_cast<size_t>(i)] = room.vertex(mesh.vertices[i]);
-        body.vertices.addLast(vertex[static_cast<size_t>(i)]);
+        body.vertices.insertAfter(vertex[static_cast<size_t>(i)]);
     }
-    BONE_PAIRING pairing(body, vertex, &room);
+    body.vertices.cPtr = body.vertices.fPtr;
+    BONE_PAIRING pairing(body, vertex, &room, bones);
     // Whether some side, once its edges are in, lies back to back on one
     // made before it. Such a pair has all its bones paired by then and
     // stays so, and no other pair can be there at the end.
@@ -264,7 +277,7 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
         const uint16_t* loop = mesh.sides[j].loop;
         if (!loop || loop[0] == loop[1])
             continue;
-        const int length = lengths[static_cast<size_t>(j)];
+        const int length = lengths[j];
         if (SimpleShortLoop(loop, length)) {
             // The one loop that chaining its edges gives, which starts at
             // the second edge.
@@ -300,12 +313,12 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
     return body;
 }
 
-bool BodyToFaceMesh(BODY& body, FaceMesh& mesh)
+bool BodyToFaceMesh(BODY& body, FaceMesh& mesh, bool emptying)
 {
     if (body.vertices.listSize > kFaceMeshMaxElements || body.bones.listSize > kFaceMeshMaxElements ||
         body.sides.listSize > kFaceMeshMaxElements)
         return false;
-    const std::unique_ptr<POLYHEDRON> p(BodyToPolyhedron(body));
+    const std::unique_ptr<POLYHEDRON> p(emptying ? BodyToPolyhedronEmptying(body) : BodyToPolyhedron(body));
     mesh.takeFrom(*p);
     return true;
 }

@@ -64,9 +64,14 @@ POLYHEDRON* FaceMeshToPolyhedron(const FaceMesh* mesh);
 // second side matched stay with one side. Sides lying back to back on
 // each other (the same bones the other way) are removed with their bones.
 BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body);
+// The same, with lengths[j] the BoundedSideLoopLength of side j's loop,
+// known to the caller.
+BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body, const int* lengths);
 // Refills the mesh from the body (vertex and written side keys become their
 // indices); false, the mesh unchanged, when a count passes 65535.
-bool BodyToFaceMesh(BODY& body, FaceMesh& mesh);
+// Emptying, a body that goes next is emptied as it is read (not when false
+// is answered).
+bool BodyToFaceMesh(BODY& body, FaceMesh& mesh, bool emptying = false);
 
 // A new mesh: the mesh clipped by the plane (n | p + d <= 0 kept, the cut
 // closed by a side in the plane), as CutPolyhedron does; empty when

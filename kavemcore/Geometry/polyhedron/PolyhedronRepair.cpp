@@ -15,6 +15,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -76,33 +77,39 @@ constexpr double kFoldTolerance = 1e-9;
 constexpr double kApexDistance = 0.001;
 constexpr double kSpikeTolerance = 1e-9;
 
-// A side's loop without its closing repeat.
-std::vector<int> OpenLoop(const FaceMesh& mesh, int side)
-{
-    std::vector<int> loop;
-    const uint16_t* l = mesh.sides[side].loop;
-    const int n = SideLoopLength(l) - 1;
-    for (int k = 0; k < n; ++k)
-        loop.push_back(l[k]);
-    return loop;
-}
-
 // Sides whose loops the mesh views without owning them (those of the
-// repair's input): a nonzero entry. An edit stores the side's own loop;
-// the one viewed is left as it is.
-using BORROWED_LOOPS = std::vector<char>;
+// repair's input): a nonzero entry of borrowed. An edit stores the side's
+// own loop; the one viewed is left as it is. lengths holds every side's
+// BoundedSideLoopLength as the loops change.
+struct BORROWED_LOOPS {
+    std::vector<char> borrowed;
+    std::vector<int> lengths;
+};
 
-void StoreLoop(FaceMesh& mesh, int side, const std::vector<int>& loop, BORROWED_LOOPS* borrowed)
+// Stores the side's loop edited from its n corners: the corner at drop
+// left out, or (drop == n) v put in after the corner at `after`. The new
+// loop is closed by its first corner (0 when it is empty).
+void StoreEditedLoop(FaceMesh& mesh, int side, size_t n, size_t drop, size_t after, int v, BORROWED_LOOPS* borrowed)
 {
-    auto* l = new uint16_t[loop.size() + 1];
-    for (size_t k = 0; k < loop.size(); ++k)
-        l[k] = static_cast<uint16_t>(loop[k]);
-    l[loop.size()] = loop.empty() ? 0 : l[0];
-    if (borrowed && static_cast<size_t>(side) < borrowed->size() && (*borrowed)[static_cast<size_t>(side)])
-        (*borrowed)[static_cast<size_t>(side)] = 0;
+    const uint16_t* old = mesh.sides[side].loop;
+    const size_t size = drop == n ? n + 1 : n - 1;
+    auto* l = new uint16_t[size + 1];
+    size_t k = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i != drop)
+            l[k++] = old[i];
+        if (drop == n && i == after)
+            l[k++] = static_cast<uint16_t>(v);
+    }
+    l[size] = size == 0 ? 0 : l[0];
+    const auto j = static_cast<size_t>(side);
+    if (borrowed && j < borrowed->borrowed.size() && borrowed->borrowed[j])
+        borrowed->borrowed[j] = 0;
     else
         delete[] mesh.sides[side].loop;
     mesh.sides[side].loop = l;
+    if (borrowed && j < borrowed->lengths.size())
+        borrowed->lengths[j] = BoundedSideLoopLength(l, mesh.nv);
 }
 
 bool InsertVertex(int x, int y, int v, FaceMesh& mesh, int side, BORROWED_LOOPS* borrowed);
@@ -116,8 +123,10 @@ struct HoleEdge {
 };
 using HoleLoop = std::vector<HoleEdge>;
 
+// A new side: a triangle or a quadrilateral.
 struct NewSide {
-    std::vector<int> loop;  // from vertices in running order
+    int loop[4];  // from vertices in running order
+    int count;
     PLANE plane;
 };
 
@@ -153,22 +162,23 @@ private:
         return d | d;
     }
     // Edge indices by squared length, longest first, equal ones in order;
-    // each length is worked out once.
-    std::vector<size_t> byLength(const HoleLoop& loop) const
+    // each length is worked out once. The order lasts until the next call.
+    const std::vector<size_t>& byLength(const HoleLoop& loop)
     {
-        std::vector<double> lengths(loop.size());
+        std::vector<double>& lengths = lengths_;
+        lengths.resize(loop.size());
         for (size_t i = 0; i < loop.size(); ++i)
             lengths[i] = length2(loop[i]);
-        std::vector<size_t> order(loop.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lengths[a] > lengths[b]; });
-        return order;
+        order_.resize(loop.size());
+        std::iota(order_.begin(), order_.end(), 0);
+        std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return lengths[a] > lengths[b]; });
+        return order_;
     }
     void addTriangle(int a, int b, int c)
     {
         PLANE plane;
         plane.setThrough(point(a), point(b), point(c));
-        out_.push_back({{a, b, c}, plane});
+        out_.push_back({{a, b, c, 0}, 3, plane});
     }
 
     void close(HoleLoop& loop, std::deque<HoleLoop>& later)
@@ -298,7 +308,7 @@ private:
                 hi = std::fmax(hi, n | p);
             }
             if (hi - lo < kOnPlane) {
-                out_.push_back({{A, B, C, D}, PLANE(n, -(hi + lo) / 2)});
+                out_.push_back({{A, B, C, D}, 4, PLANE(n, -(hi + lo) / 2)});
                 return;
             }
         }
@@ -318,7 +328,8 @@ private:
         const size_t n = loop.size();
         // The loop's corners a coordinate a row, for the plane tests of
         // every edge.
-        std::vector<double> corners(3 * n);
+        std::vector<double>& corners = corners_;
+        corners.resize(3 * n);
         double* const xs = corners.data();
         double* const ys = xs + n;
         double* const zs = ys + n;
@@ -328,8 +339,9 @@ private:
             ys[c] = q.y;
             zs[c] = q.z;
         }
-        std::vector<size_t> on(n);
-        std::vector<std::pair<double, size_t>> candidates;
+        std::vector<size_t>& on = on_;
+        on.resize(n);
+        std::vector<std::pair<double, size_t>>& candidates = candidates_;
         for (size_t k : byLength(loop)) {
             const HoleEdge e = loop[k];
             const DEVORU F = point(e.from), T = point(e.to);
@@ -403,6 +415,10 @@ private:
     FaceMesh& mesh_;
     std::vector<NewSide>& out_;
     BORROWED_LOOPS* borrowed_;
+    // Buffers kept from one loop to the next.
+    std::vector<double> lengths_, corners_;
+    std::vector<size_t> order_, on_;
+    std::vector<std::pair<double, size_t>> candidates_;
 };
 
 // New sides for the loops of the open edges; may change existing loops.
@@ -452,8 +468,9 @@ std::vector<NewSide> StitchOpenEdges(const std::vector<OPEN_EDGE>& open, FaceMes
 
 // capacity, when given, is the number of sides mesh.sides has room for
 // (those past mesh.ns empty); the new sides go there when they fit, else
-// into a new array, whose size capacity then tells.
-void AppendSides(FaceMesh& mesh, const std::vector<NewSide>& added, size_t* capacity)
+// into a new array, whose size capacity then tells. The new loops' lengths
+// go to lengths when given.
+void AppendSides(FaceMesh& mesh, const std::vector<NewSide>& added, size_t* capacity, std::vector<int>* lengths)
 {
     if (added.empty())
         return;
@@ -468,12 +485,15 @@ void AppendSides(FaceMesh& mesh, const std::vector<NewSide>& added, size_t* capa
             *capacity = needed;
     }
     for (size_t i = 0; i < added.size(); ++i) {
-        const std::vector<int>& loop = added[i].loop;
-        auto* l = new uint16_t[loop.size() + 1];
-        for (size_t k = 0; k < loop.size(); ++k)
-            l[k] = static_cast<uint16_t>(loop[k]);
-        l[loop.size()] = l[0];
+        const NewSide& side = added[i];
+        const auto size = static_cast<size_t>(side.count);
+        auto* l = new uint16_t[size + 1];
+        for (size_t k = 0; k < size; ++k)
+            l[k] = static_cast<uint16_t>(side.loop[k]);
+        l[size] = l[0];
         sides[mesh.ns++] = {l, added[i].plane};
+        if (lengths)
+            lengths->push_back(BoundedSideLoopLength(l, mesh.nv));
     }
 }
 
@@ -502,12 +522,7 @@ bool InsertVertex(int x, int y, int v, FaceMesh& mesh, int side, BORROWED_LOOPS*
         else
             return false;
     }
-    std::vector<int> loop = OpenLoop(mesh, side);
-    if (drop == n)
-        loop.insert(loop.begin() + static_cast<std::ptrdiff_t>(at) + 1, v);
-    else
-        loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(drop));
-    StoreLoop(mesh, side, loop, borrowed);
+    StoreEditedLoop(mesh, side, n, drop, at, v, borrowed);
     return true;
 }
 
@@ -519,13 +534,23 @@ bool RemoveVertex(int b, int v, int a, FaceMesh& mesh, int side, BORROWED_LOOPS*
     const size_t n = static_cast<size_t>(SideLoopLength(l) - 1);
     for (size_t i = 0; i < n; ++i) {
         if (l[i] == a && l[(i + 1) % n] == v && l[(i + 2) % n] == b) {
-            std::vector<int> loop = OpenLoop(mesh, side);
-            loop.erase(loop.begin() + static_cast<std::ptrdiff_t>((i + 1) % n));
-            StoreLoop(mesh, side, loop, borrowed);
+            StoreEditedLoop(mesh, side, n, (i + 1) % n, n, 0, borrowed);
             return true;
         }
     }
     return false;
+}
+
+// Each edge of the side's loop (length counting the closing repeat) takes
+// out the reverse edge waiting in the table, or else waits there itself.
+void PairLoopEdges(OPEN_EDGE_TABLE& table, const uint16_t* loop, int length, int side)
+{
+    for (int k = 0; k + 1 < length; ++k) {
+        const int x = loop[k], y = loop[k + 1];
+        table.reach(std::max(x, y));
+        if (!table.take(y, x))
+            table.add({x, y, side});
+    }
 }
 
 // Closes the loops of the table's edges (the mesh gains the new sides) and
@@ -533,9 +558,15 @@ bool RemoveVertex(int b, int v, int a, FaceMesh& mesh, int side, BORROWED_LOOPS*
 void CloseAndClean(FaceMesh& mesh, OPEN_EDGE_TABLE& table, const double* smoothing, BORROWED_LOOPS* borrowed,
                    size_t* capacity, BODY& body)
 {
-    AppendSides(mesh, StitchOpenEdges(table.takeAll(), mesh, borrowed), capacity);
+    std::vector<int>* lengths = borrowed && borrowed->lengths.size() == static_cast<size_t>(mesh.ns)
+                                    ? &borrowed->lengths
+                                    : nullptr;
+    AppendSides(mesh, StitchOpenEdges(table.takeAll(), mesh, borrowed), capacity, lengths);
 
-    FaceMeshToBody(mesh, body);
+    if (lengths)
+        FaceMeshToBody(mesh, body, lengths->data());
+    else
+        FaceMeshToBody(mesh, body);
     body.foldOppositeTriangles(kFoldTolerance);
     body.collectTriangleApexes(kApexDistance);
     if (smoothing && (smoothing[0] != 0 || smoothing[1] != 0)) {
@@ -550,11 +581,12 @@ void CloseAndClean(FaceMesh& mesh, OPEN_EDGE_TABLE& table, const double* smoothi
     body.orientSides();
 }
 
-// The cleaned body into the mesh; past 65535 elements of a kind the
-// "Model contains" line is printed and false answered.
+// The cleaned body into the mesh, emptied as it is read; past 65535
+// elements of a kind the "Model contains" line is printed and false
+// answered.
 bool CleanBodyToMesh(BODY& body, FaceMesh& mesh)
 {
-    if (BodyToFaceMesh(body, mesh))
+    if (BodyToFaceMesh(body, mesh, true))
         return true;
     error_printf("Model contains %d verts %d bones %d sides ( max is 65535 )\n",
                  static_cast<int>(body.vertices.listSize), static_cast<int>(body.bones.listSize),
@@ -569,20 +601,27 @@ bool CleanBodyToMesh(BODY& body, FaceMesh& mesh)
 // mostly fit. The input's bones are not looked at.
 class INPUT_VIEW {
 public:
-    explicit INPUT_VIEW(const POLYHEDRON& in)
+    // Each loop's edges go to the table as PairSideEdges puts them, side
+    // by side, as the loop is viewed.
+    INPUT_VIEW(const POLYHEDRON& in, OPEN_EDGE_TABLE& table)
     {
         // The input's arrays are named only once nothing here can throw:
         // the mesh would free them.
         const int ns = in.sideCount;
-        borrowed.assign(static_cast<size_t>(ns), 1);
+        borrowed.borrowed.assign(static_cast<size_t>(ns), 1);
+        borrowed.lengths.assign(static_cast<size_t>(ns), 0);
         capacity = static_cast<size_t>(ns) + static_cast<size_t>(ns) / 8 + 64;
-        POLY_SIDE* sides = new POLY_SIDE[capacity]();
+        std::unique_ptr<POLY_SIDE[]> sides(new POLY_SIDE[capacity]());
         for (int j = 0; j < ns; ++j) {
             sides[j].plane = in.sides[j].plane;
-            if (BoundedSideLoopLength(in.sides[j].loop, in.vertexCount))
-                sides[j].loop = in.sides[j].loop;
+            uint16_t* const loop = in.sides[j].loop;
+            if (const int length = BoundedSideLoopLength(loop, in.vertexCount)) {
+                sides[j].loop = loop;
+                borrowed.lengths[static_cast<size_t>(j)] = length;
+                PairLoopEdges(table, loop, length, j);
+            }
         }
-        mesh.sides = sides;
+        mesh.sides = sides.release();
         mesh.ns = ns;
         mesh.nv = in.vertexCount;
         mesh.vertices = in.vertexCount ? in.vertices : nullptr;
@@ -593,11 +632,12 @@ public:
     void release()
     {
         for (int j = 0; j < mesh.ns; ++j)
-            if (static_cast<size_t>(j) >= borrowed.size() || !borrowed[static_cast<size_t>(j)])
+            if (static_cast<size_t>(j) >= borrowed.borrowed.size() || !borrowed.borrowed[static_cast<size_t>(j)])
                 delete[] mesh.sides[j].loop;
         delete[] mesh.sides;
         mesh.clear();
-        borrowed.clear();
+        borrowed.borrowed.clear();
+        borrowed.lengths.clear();
     }
 
     FaceMesh mesh;
@@ -652,16 +692,8 @@ bool PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side, const doubl
     if (mesh.ns <= 0)
         return true;
     if (side < mesh.ns) {
-        const uint16_t* loop = mesh.sides[side].loop;
-        if (!loop)
-            return true;
-        const int length = SideLoopLength(loop);
-        for (int k = 0; k + 1 < length; ++k) {
-            const int x = loop[k], y = loop[k + 1];
-            table.reach(std::max(x, y));
-            if (!table.take(y, x))
-                table.add({x, y, side});
-        }
+        if (const uint16_t* loop = mesh.sides[side].loop)
+            PairLoopEdges(table, loop, SideLoopLength(loop), side);
         return true;
     }
     BODY body;
@@ -677,10 +709,8 @@ void RepairPolyhedron(const POLYHEDRON& in, POLYHEDRON& out)
         result.initFromPolyhedron(in);
     } else {
         // The input is read in place; the stitching's loops are the view's.
-        INPUT_VIEW view(in);
-        OPEN_EDGE_TABLE table(view.mesh.nv);
-        for (int j = 0; j < view.mesh.ns; ++j)
-            PairSideEdges(view.mesh, table, j);
+        OPEN_EDGE_TABLE table(in.vertexCount);
+        INPUT_VIEW view(in, table);
         BODY body;
         CloseAndClean(view.mesh, table, nullptr, &view.borrowed, &view.capacity, body);
         view.release();

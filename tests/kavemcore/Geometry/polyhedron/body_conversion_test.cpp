@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -267,6 +269,70 @@ TEST(BodyConversions, BodyLoopsAsTheRotationsGiveThem)
         const POLY_BONE& b = p->bones[i];
         EXPECT_EQ((std::vector<int>{b.first, b.second, b.firstSide, b.secondSide}), bones[static_cast<size_t>(i)]) << i;
     }
+}
+
+// The same counts, vertices, bones, planes and loops, byte for byte.
+void ExpectSameBytes(const POLYHEDRON& a, const POLYHEDRON& b, const char* what)
+{
+    ASSERT_EQ(a.vertexCount, b.vertexCount) << what;
+    ASSERT_EQ(a.boneCount, b.boneCount) << what;
+    ASSERT_EQ(a.sideCount, b.sideCount) << what;
+    EXPECT_EQ(std::memcmp(a.vertices, b.vertices, sizeof(DEVORU) * a.vertexCount), 0) << what;
+    EXPECT_EQ(std::memcmp(a.bones, b.bones, sizeof(POLY_BONE) * a.boneCount), 0) << what;
+    for (int j = 0; j < a.sideCount; ++j) {
+        EXPECT_EQ(std::memcmp(&a.sides[j].plane, &b.sides[j].plane, sizeof(PLANE)), 0) << what << " side " << j;
+        const int n = SideLoopLength(a.sides[j].loop);
+        ASSERT_EQ(n, SideLoopLength(b.sides[j].loop)) << what << " side " << j;
+        EXPECT_EQ(std::memcmp(a.sides[j].loop, b.sides[j].loop, 2 * static_cast<size_t>(n)), 0) << what << " side " << j;
+    }
+}
+
+TEST(BodyConversions, EmptyingWritesTheSamePolyhedronAndEmptiesTheBody)
+{
+    // Items made alone, items of a copy's block, and a body with open bones
+    // and an empty side.
+    auto sides = [](BODY& body) {
+        body_test::AddPolyhedron(body,
+                                 {{0, 0, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {0, 2, 0}, {2, 0, 0}},
+                                 {{0, 1, 2}, {0, 1, 2, 0, 3, 4, 0, 5, 6}, {1, 0, 1, 0}, {0, 2, 0, 3}, {3, 4, 5}});
+        body.sides.addFirst(new BODY_SIDE);
+    };
+    auto copied = [](BODY& body) {
+        BODY source;
+        PolyhedronToBody(*Cube(), source);
+        body.assign(source);
+    };
+    auto open = [](BODY& body) {
+        body_test::MakeUnitCube(body);
+        auto* side = static_cast<BODY_SIDE*>(body.sides.fPtr->nextPtr);
+        for (LIST_ITEM* r = side->fPtr; r; r = r->nextPtr)
+            RefSide(r) = nullptr;
+        side->forget();
+        body.sides.deleteItem(side);
+        body.sides.addLast(new BODY_SIDE);
+    };
+    const struct {
+        const char* what;
+        std::function<void(BODY&)> make;
+    } cases[] = {{"alone", sides}, {"copied", copied}, {"open", open}};
+    for (const auto& c : cases) {
+        BODY kept, emptied;
+        c.make(kept);
+        c.make(emptied);
+        const std::unique_ptr<POLYHEDRON> p(BodyToPolyhedron(kept));
+        const std::unique_ptr<POLYHEDRON> q(BodyToPolyhedronEmptying(emptied));
+        EXPECT_GT(p->boneCount, 0) << c.what;
+        ExpectSameBytes(*p, *q, c.what);
+        EXPECT_TRUE(!emptied.vertices.fPtr && !emptied.bones.fPtr && !emptied.sides.fPtr) << c.what;
+        EXPECT_EQ(emptied.vertices.listSize + emptied.bones.listSize + emptied.sides.listSize, 0u) << c.what;
+    }
+    // Beyond the limit the body stays.
+    BODY many;
+    for (uint32_t i = 0; i < 65536; ++i)
+        many.vertices.addLast(new BODY_VERTEX(DEVORU(i, 0, 0)));
+    const std::unique_ptr<POLYHEDRON> none(BodyToPolyhedronEmptying(many));
+    EXPECT_EQ(none->vertexCount, 0);
+    EXPECT_EQ(many.vertices.listSize, 65536u);
 }
 
 TEST(BodyConversions, EmptySidesAreNotWrittenAndCountsAreLimited)

@@ -19,6 +19,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -274,6 +275,18 @@ TEST(PolyhedronRepair, InputLoopsAreReadNotChanged)
         EXPECT_TRUE(same(*Repaired(*in), *first)) << "case " << c;
         ExpectClosed(*first, "read in place");
 
+        // The road through a face mesh of its own, which measures every
+        // loop again, gives the same.
+        FaceMesh mesh;
+        mesh.initFromPolyhedron(*in);
+        OPEN_EDGE_TABLE table(mesh.nv);
+        const int sides = mesh.ns;
+        for (int j = 0; j <= sides; ++j)
+            ASSERT_TRUE(PairSideEdges(mesh, table, j));
+        POLYHEDRON road;
+        ASSERT_TRUE(mesh.moveInto(road));
+        EXPECT_TRUE(same(road, *first)) << "case " << c;
+
         // The second side's loop names a vertex past the last, or never
         // closes within the vertex count: the result is that of the side
         // without a loop.
@@ -375,6 +388,78 @@ TEST(PolyhedronRepair, LoopEdits)
     ASSERT_EQ(SideLoopLength(loop), 4);
     EXPECT_EQ(loop[0], loop[3]);
     EXPECT_FALSE(RemoveLoopVertex(0, 1, 2, mesh, 7));  // no such side
+}
+
+// The loop edits as plain edits of an open copy of the loop: the result
+// without its closing repeat, or none when the edit does not apply.
+std::optional<std::vector<int>> ReferenceInsert(const std::vector<int>& l, int x, int y, int v)
+{
+    const size_t n = l.size();
+    size_t at = n;
+    for (size_t i = 0; i < n; ++i)
+        if (l[i] == x && l[(i + 1) % n] == y)
+            at = i;  // the last place counts
+    if (at == n)
+        return std::nullopt;
+    std::vector<int> out = l;
+    if (std::find(l.begin(), l.end(), v) == l.end())
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(at + 1), v);
+    else if (l[(at + n - 1) % n] == v)
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(at));
+    else if (l[(at + 2) % n] == v)
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>((at + 1) % n));
+    else
+        return std::nullopt;
+    return out;
+}
+
+std::optional<std::vector<int>> ReferenceRemove(const std::vector<int>& l, int b, int v, int a)
+{
+    const size_t n = l.size();
+    for (size_t i = 0; i < n; ++i)
+        if (l[i] == a && l[(i + 1) % n] == v && l[(i + 2) % n] == b) {
+            std::vector<int> out = l;
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>((i + 1) % n));
+            return out;
+        }
+    return std::nullopt;
+}
+
+TEST(PolyhedronRepair, LoopEditsAsPlainEditsOfTheLoop)
+{
+    std::mt19937 g(471);
+    int edits = 0;
+    for (int round = 0; round < 300; ++round) {
+        // Loops of one to six corners over five vertices, repeats allowed
+        // but of the first, which would close the loop.
+        std::vector<int> l(1 + g() % 6);
+        for (size_t k = 0; k < l.size(); ++k)
+            l[k] = k == 0 ? static_cast<int>(g() % 5) : (l[0] + 1 + static_cast<int>(g() % 4)) % 5;
+        for (int p = 0; p < 5; ++p)
+            for (int q = 0; q < 5; ++q)
+                for (int r = 0; r < 6; ++r)
+                    for (const bool insert : {true, false}) {
+                        FaceMesh mesh;
+                        mesh.nv = 5;
+                        mesh.ns = 1;
+                        mesh.vertices = new DEVORU[5];
+                        mesh.sides = new POLY_SIDE[1]();
+                        mesh.sides[0].loop = new uint16_t[l.size() + 1];
+                        std::copy(l.begin(), l.end(), mesh.sides[0].loop);
+                        mesh.sides[0].loop[l.size()] = static_cast<uint16_t>(l[0]);
+                        const auto expected = insert ? ReferenceInsert(l, p, q, r) : ReferenceRemove(l, p, q, r);
+                        const bool done =
+                            insert ? InsertLoopVertex(p, q, r, mesh, 0) : RemoveLoopVertex(p, q, r, mesh, 0);
+                        ASSERT_EQ(done, expected.has_value()) << round << " " << p << q << r << insert;
+                        const uint16_t* got = mesh.sides[0].loop;
+                        const std::vector<int> want = expected ? *expected : l;
+                        for (size_t k = 0; k < want.size(); ++k)
+                            ASSERT_EQ(got[k], want[k]) << round << " " << p << q << r << insert << " at " << k;
+                        ASSERT_EQ(got[want.size()], want.empty() ? 0 : want[0]) << "closing repeat";
+                        edits += done;
+                    }
+    }
+    EXPECT_GT(edits, 1000);
 }
 
 TEST(FaceMesh, VolumeAndPlanes)
@@ -513,6 +598,16 @@ TEST(FaceMesh, FigureEightGivesTwoSidesOfOnePlane)
         EXPECT_TRUE(Near(static_cast<BODY_SIDE*>(s)->plane.normal, DEVORU(0, 0, 1)));
         EXPECT_EQ(s->key, 0);
     }
+    // The vertices in the mesh's order, linked both ways, the first current.
+    ASSERT_EQ(body.vertices.listSize, points.size());
+    const LIST_ITEM* before = nullptr;
+    size_t i = 0;
+    for (const LIST_ITEM* v = body.vertices.fPtr; v; before = v, v = v->nextPtr, ++i) {
+        EXPECT_EQ(v->prevPtr, before);
+        EXPECT_TRUE(Near(static_cast<const BODY_VERTEX*>(v)->position, points[i], 0)) << i;
+    }
+    EXPECT_EQ(body.vertices.lPtr, before);
+    EXPECT_EQ(body.vertices.cPtr, body.vertices.fPtr);
 }
 
 // A side's loop of distinct corners becomes one body side walking the loop
