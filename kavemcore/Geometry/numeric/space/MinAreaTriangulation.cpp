@@ -357,6 +357,27 @@ __attribute__((always_inline)) inline void CrossesWith(const DEVORU& s, const CR
     }
 }
 
+// Of flat corners (see ZeroAxis) with the coordinates u and w that are not
+// 0, the one cross-product coordinate kept of corner s = (su, sw) with
+// corners from .. from + count - 1, to out[0 ..]: as s & p[k] gives it, or
+// p[k] & s where Behind.
+template <class Lanes, bool Behind>
+__attribute__((always_inline)) inline void FlatCrossesWith(double su, double sw, const double* u, const double* w,
+                                                           int from, int count, double* out)
+{
+    constexpr int width = sizeof(Lanes) / sizeof(double);
+    int t = 0;
+    for (; t + width <= count; t += width) {
+        Lanes a, b;
+        std::memcpy(&a, u + from + t, sizeof a);
+        std::memcpy(&b, w + from + t, sizeof b);
+        const Lanes d = Behind ? a * sw - b * su : su * b - sw * a;
+        std::memcpy(out + t, &d, sizeof d);
+    }
+    for (; t < count; ++t)
+        out[t] = Behind ? u[from + t] * sw - w[from + t] * su : su * w[from + t] - sw * u[from + t];
+}
+
 #pragma GCC diagnostic pop
 
 // The splits k = i + 2 .. last of chain i .. j as LaneSplits takes them,
@@ -422,13 +443,10 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
     }
     for (int i = 0; i + 1 < n; ++i) {
         const CROSS_ROWS r = crossesOf(i, 1);
-        if (flat) {
-            double* const to = AxisRow(r, axis) - (i + 1);
-            for (int k = i + 1; k < n; ++k)
-                to[k] = u[i] * w[k] - w[i] * u[k];
-            continue;
-        }
-        CrossesWith<Lanes, false>(p[i], corners, i + 1, n - i - 1, r);
+        if (flat)
+            FlatCrossesWith<Lanes, false>(u[i], w[i], u, w, i + 1, n - i - 1, AxisRow(r, axis));
+        else
+            CrossesWith<Lanes, false>(p[i], corners, i + 1, n - i - 1, r);
     }
     // Chains by blocks of last corners, in each block by the first corner
     // downwards, then by the last corner upwards: every chain's parts come
@@ -439,13 +457,10 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
         const int j1 = j0 + kLastBlock < n ? j0 + kLastBlock : n;
         for (int j = j0; j < j1; ++j) {
             const CROSS_ROWS toLast = toLastOf(j - j0);
-            if (flat) {
-                double* const to = AxisRow(toLast, axis);
-                for (int k = 0; k < j; ++k)
-                    to[k] = u[k] * w[j] - w[k] * u[j];
-                continue;
-            }
-            CrossesWith<Lanes, true>(p[j], corners, 0, j, toLast);
+            if (flat)
+                FlatCrossesWith<Lanes, true>(u[j], w[j], u, w, 0, j, AxisRow(toLast, axis));
+            else
+                CrossesWith<Lanes, true>(p[j], corners, 0, j, toLast);
         }
         for (int i = j1 - 3; i >= 0; --i) {
             // row[k - first]: the chain i .. k.
