@@ -321,6 +321,63 @@ __attribute__((always_inline)) inline void GroupWeights(const CROSS_ROWS& fromFi
     }
 }
 
+// The cross products of corner s with corners from .. from + count - 1,
+// given a coordinate a row in at, to out[0 ..]: s & p[k], or p[k] & s
+// where Behind, each as DEVORU's cross product gives it.
+template <class Lanes, bool Behind>
+__attribute__((always_inline)) inline void CrossesWith(const DEVORU& s, const CROSS_ROWS& at, int from, int count,
+                                                       const CROSS_ROWS& out)
+{
+    constexpr int width = sizeof(Lanes) / sizeof(double);
+    auto load = [](const double* p) {
+        Lanes v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    auto put = [](double* p, const Lanes& v) __attribute__((always_inline)) { std::memcpy(p, &v, sizeof v); };
+    int t = 0;
+    for (; t + width <= count; t += width) {
+        const Lanes x = load(at.x + from + t), y = load(at.y + from + t), z = load(at.z + from + t);
+        if constexpr (Behind) {
+            put(out.x + t, y * s.z - z * s.y);
+            put(out.y + t, z * s.x - x * s.z);
+            put(out.z + t, x * s.y - y * s.x);
+        } else {
+            put(out.x + t, s.y * z - s.z * y);
+            put(out.y + t, s.z * x - s.x * z);
+            put(out.z + t, s.x * y - s.y * x);
+        }
+    }
+    for (; t < count; ++t) {
+        const DEVORU v(at.x[from + t], at.y[from + t], at.z[from + t]);
+        const DEVORU d = Behind ? v & s : s & v;
+        out.x[t] = d.x;
+        out.y[t] = d.y;
+        out.z[t] = d.z;
+    }
+}
+
+// Of flat corners (see ZeroAxis) with the coordinates u and w that are not
+// 0, the one cross-product coordinate kept of corner s = (su, sw) with
+// corners from .. from + count - 1, to out[0 ..]: as s & p[k] gives it, or
+// p[k] & s where Behind.
+template <class Lanes, bool Behind>
+__attribute__((always_inline)) inline void FlatCrossesWith(double su, double sw, const double* u, const double* w,
+                                                           int from, int count, double* out)
+{
+    constexpr int width = sizeof(Lanes) / sizeof(double);
+    int t = 0;
+    for (; t + width <= count; t += width) {
+        Lanes a, b;
+        std::memcpy(&a, u + from + t, sizeof a);
+        std::memcpy(&b, w + from + t, sizeof b);
+        const Lanes d = Behind ? a * sw - b * su : su * b - sw * a;
+        std::memcpy(out + t, &d, sizeof d);
+    }
+    for (; t < count; ++t)
+        out[t] = Behind ? u[from + t] * sw - w[from + t] * su : su * w[from + t] - sw * u[from + t];
+}
+
 #pragma GCC diagnostic pop
 
 // The splits k = i + 2 .. last of chain i .. j as LaneSplits takes them,
@@ -367,29 +424,29 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
     };
 
     // Of flat corners, the two coordinates that are not 0, u and w, give the
-    // one cross-product coordinate kept as p[i] & p[k] gives it.
+    // one cross-product coordinate kept as p[i] & p[k] gives it; of others,
+    // the corners a coordinate a row.
     double* const u = lastCrosses + 3 * size_t(n) * kLastBlock;
     double* const w = u + n;
+    const CROSS_ROWS corners = {u, w, w + n};
     if (flat) {
         for (int i = 0; i < n; ++i) {
             u[i] = AxisOf(p[i], (axis + 1) % 3);
             w[i] = AxisOf(p[i], (axis + 2) % 3);
         }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            corners.x[i] = p[i].x;
+            corners.y[i] = p[i].y;
+            corners.z[i] = p[i].z;
+        }
     }
     for (int i = 0; i + 1 < n; ++i) {
         const CROSS_ROWS r = crossesOf(i, 1);
-        if (flat) {
-            double* const to = AxisRow(r, axis) - (i + 1);
-            for (int k = i + 1; k < n; ++k)
-                to[k] = u[i] * w[k] - w[i] * u[k];
-            continue;
-        }
-        for (int k = i + 1; k < n; ++k) {
-            const DEVORU d = p[i] & p[k];
-            r.x[k - i - 1] = d.x;
-            r.y[k - i - 1] = d.y;
-            r.z[k - i - 1] = d.z;
-        }
+        if (flat)
+            FlatCrossesWith<Lanes, false>(u[i], w[i], u, w, i + 1, n - i - 1, AxisRow(r, axis));
+        else
+            CrossesWith<Lanes, false>(p[i], corners, i + 1, n - i - 1, r);
     }
     // Chains by blocks of last corners, in each block by the first corner
     // downwards, then by the last corner upwards: every chain's parts come
@@ -400,18 +457,10 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
         const int j1 = j0 + kLastBlock < n ? j0 + kLastBlock : n;
         for (int j = j0; j < j1; ++j) {
             const CROSS_ROWS toLast = toLastOf(j - j0);
-            if (flat) {
-                double* const to = AxisRow(toLast, axis);
-                for (int k = 0; k < j; ++k)
-                    to[k] = u[k] * w[j] - w[k] * u[j];
-                continue;
-            }
-            for (int k = 0; k < j; ++k) {
-                const DEVORU d = p[k] & p[j];
-                toLast.x[k] = d.x;
-                toLast.y[k] = d.y;
-                toLast.z[k] = d.z;
-            }
+            if (flat)
+                FlatCrossesWith<Lanes, true>(u[j], w[j], u, w, 0, j, AxisRow(toLast, axis));
+            else
+                CrossesWith<Lanes, true>(p[j], corners, 0, j, toLast);
         }
         for (int i = j1 - 3; i >= 0; --i) {
             // row[k - first]: the chain i .. k.
@@ -564,7 +613,7 @@ void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split,
     // k = i + 1 .. n - 1 (the rows' cells and one more a row); and, for
     // each of a block of last corners j, p[k] & p[j] for k < j side by side.
     const size_t pairs = cells + size_t(n) - 1;
-    const size_t doubles = cells + 3 * pairs + 3 * size_t(n) * kLastBlock + 2 * size_t(n);
+    const size_t doubles = cells + 3 * pairs + 3 * size_t(n) * kLastBlock + 3 * size_t(n);
     double stackBlock[kStackDoubles];
     DOUBLE_ARRAY heapBlock;
     double* block = stackBlock;

@@ -236,15 +236,16 @@ void plainTable(const std::vector<DEVORU>& p, std::vector<double>& cost, std::ve
 // corners on a small grid (many ties); noisy circles in a coordinate plane
 // and in a tilted one, where every split of a chain ties to a rounding;
 // regular polygons, where every triangulation has the same area; a noisy
-// circle a little off its plane; and circles in z = 0 so small or so large
-// that the squares of their weights underflow or overflow.
+// circle a little off its plane, near the origin and far from it, where the
+// cross products cancel; and circles in z = 0 so small or so large that the
+// squares of their weights underflow or overflow.
 TEST(MinAreaTriangulation, TableIsThePlainRecurrences)
 {
     std::mt19937 rng(77);
     std::uniform_int_distribution<int> grid(-2, 2);
     std::uniform_real_distribution<double> noise(-1, 1);
     const DEVORU u(0.6, 0, 0.8), v(0, 1, 0);
-    enum { RANDOM, GRID, FLAT_X, FLAT_Y, FLAT_Z, TILTED, REGULAR_Z, REGULAR_TILTED, NEARLY_FLAT, TINY, HUGE, KINDS };
+    enum { RANDOM, GRID, FLAT_X, FLAT_Y, FLAT_Z, TILTED, REGULAR_Z, REGULAR_TILTED, NEARLY_FLAT, FAR_NEARLY_FLAT, TINY, HUGE, KINDS };
     for (int n : {5, 7, 8, 9, 10, 11, 12, 13, 16, 17, 42, 43, 120, 250}) {
         for (int kind = 0; kind < KINDS; ++kind) {
             std::vector<DEVORU> p = randomCorners(rng, n);
@@ -269,6 +270,8 @@ TEST(MinAreaTriangulation, TableIsThePlainRecurrences)
                     q = DEVORU(1, 2, 3) + u * (3 * c) + v * (3 * s);
                 else if (kind == NEARLY_FLAT)
                     q.z = 0.15 + 0.002 * noise(rng);
+                else if (kind == FAR_NEARLY_FLAT)
+                    q = DEVORU(3e5 + q.x, -7e5 + q.y, 2e5 + 0.002 * noise(rng));
                 if (kind == TINY)
                     q = q * 1e-80;
                 if (kind == HUGE)
