@@ -45,6 +45,9 @@ protected:
         canvas_->SetSize(0, 0, 64, 64);
         frame_->Show();
         RunUntil([this] { return canvas_->IsShownOnScreen(); }, 2000);
+        // The interlaced rows follow the screen row: a window manager
+        // still placing the window would move them between two draws.
+        WaitForSteadyPlace();
     }
     void TearDown() override
     {
@@ -64,6 +67,20 @@ protected:
             glViewport(0, 0, 64, 64);
         }
         return setter;
+    }
+    int CanvasTop() const { return canvas_->ClientToScreen(wxPoint(0, 0)).y; }
+    // Until the canvas has stood at one screen row for 20 looks (about
+    // 100 ms); that row.
+    int WaitForSteadyPlace()
+    {
+        int top = CanvasTop(), steady = 0;
+        RunUntil([&] {
+            const int now = CanvasTop();
+            steady = now == top ? steady + 1 : 0;
+            top = now;
+            return steady >= 20;
+        }, 2000);
+        return top;
     }
     static std::array<GLboolean, 4> Mask()
     {
@@ -290,19 +307,12 @@ TEST_F(StereoSetterTest, InterlacedRowsFollowTheScreenRowParity)
         ASSERT_TRUE(setter->SetMode(mode));
         // Placed at a known spot first: a window manager places a new
         // window itself, and the frame learns where only later.
-        const auto canvasTop = [this] { return canvas_->ClientToScreen(wxPoint(0, 0)).y; };
         const auto moveTo = [&](int y, int wanted) {
             frame_->Move(100, y);
-            return RunUntil([&] { return canvasTop() == wanted; }, 2000);
+            return RunUntil([&] { return CanvasTop() == wanted; }, 2000);
         };
         frame_->Move(100, 100);
-        int top = canvasTop(), steady = 0;
-        RunUntil([&] {  // the same place for 100 ms
-            const int now = canvasTop();
-            steady = now == top ? steady + 1 : 0;
-            top = now;
-            return steady >= 20;
-        }, 2000);
+        const int top = WaitForSteadyPlace();
         const std::vector<unsigned char> before = DrawEyeColumn(setter, 1);
         ASSERT_TRUE(moveTo(101, top + 1));
         const std::vector<unsigned char> after = DrawEyeColumn(setter, 1);
